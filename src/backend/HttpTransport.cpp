@@ -1,0 +1,12 @@
+#include "HttpTransport.h"
+
+namespace vt {
+
+QByteArray HttpRequest::header(const QByteArray& name) const {
+    for (const auto& [key, value] : headers)
+        if (key.compare(name, Qt::CaseInsensitive) == 0)
+            return value;
+    return {};
+}
+
+} // namespace vt

@@ -1,0 +1,45 @@
+#pragma once
+
+#include "core/Task.h"
+
+#include <QByteArray>
+#include <QList>
+#include <QPair>
+#include <QUrl>
+
+#include <chrono>
+#include <optional>
+#include <stdexcept>
+
+namespace vt {
+
+struct HttpRequest {
+    QByteArray method;
+    QUrl url;
+    QList<QPair<QByteArray, QByteArray>> headers;
+    std::optional<QByteArray> body;
+    std::chrono::milliseconds timeout{0};
+
+    [[nodiscard]] QByteArray header(const QByteArray& name) const;
+};
+
+// A complete reply. `status` is the HTTP status, 0 when the reply was not HTTP.
+struct HttpReply {
+    int status = 0;
+    QByteArray body;
+};
+
+// The transfer failed before a complete reply arrived (no network, timeout, TLS...).
+struct TransferFailed : std::runtime_error {
+    TransferFailed() : std::runtime_error("transfer failed") {}
+};
+
+// Carries one request to the network. Production uses QNetworkAccessManager;
+// tests record or script what goes out.
+class HttpTransport {
+public:
+    virtual ~HttpTransport() = default;
+    virtual Task<HttpReply> perform(HttpRequest request) = 0;
+};
+
+} // namespace vt

@@ -1,0 +1,39 @@
+#include "QtHttpTransport.h"
+
+#include <QNetworkAccessManager>
+#include <QNetworkReply>
+#include <QNetworkRequest>
+#include <QPointer>
+
+namespace vt {
+
+Task<HttpReply> QtHttpTransport::perform(HttpRequest request) {
+    QNetworkRequest out(request.url);
+    out.setAttribute(QNetworkRequest::CacheLoadControlAttribute, QNetworkRequest::PreferNetwork);
+    out.setTransferTimeout(static_cast<int>(request.timeout.count()));
+    for (const auto& [name, value] : request.headers)
+        out.setRawHeader(name, value);
+
+    QNetworkReply* reply = request.body
+                               ? network_.sendCustomRequest(out, request.method, *request.body)
+                               : network_.sendCustomRequest(out, request.method);
+
+    Completer<HttpReply> done;
+    QObject::connect(reply, &QNetworkReply::downloadProgress, reply, [reply](qint64 received, qint64) {
+        if (received > kMaxReplyBytes)
+            reply->abort();
+    });
+    QObject::connect(reply, &QNetworkReply::finished, reply, [reply, done]() mutable {
+        reply->deleteLater();
+        const QVariant status = reply->attribute(QNetworkRequest::HttpStatusCodeAttribute);
+        const bool aborted = reply->error() == QNetworkReply::OperationCanceledError;
+        if (!status.isValid() || aborted) {
+            done.fail(std::make_exception_ptr(TransferFailed()));
+            return;
+        }
+        done.resolve(HttpReply{status.toInt(), reply->readAll()});
+    });
+    co_return co_await done.task();
+}
+
+} // namespace vt

@@ -1,0 +1,95 @@
+#include "Supabase.h"
+
+#include <QJsonDocument>
+
+namespace vt {
+
+Supabase::Failure::Failure(int status, QString code, QString message)
+    : status(status), code(std::move(code)), message(std::move(message)),
+      codeUtf8_(this->code.toUtf8()) {}
+
+Supabase::Supabase(HttpTransport& transport, QString baseURL, QString anonKey,
+                   std::chrono::milliseconds timeout)
+    : transport_(transport), baseURL_(std::move(baseURL)), anonKey_(std::move(anonKey)),
+      timeout_(timeout) {}
+
+Supabase::Failure Supabase::badConfig() {
+    return {0, QStringLiteral("bad_config"), QStringLiteral("The Supabase address is missing.")};
+}
+
+Supabase::Failure Supabase::offline() {
+    return {0, QStringLiteral("offline"),
+            QStringLiteral("Couldn't reach Vantoria. Check your connection.")};
+}
+
+namespace {
+
+// Plain concatenation; anything but an absolute http(s) address with a host is refused,
+// so a missing base never turns into a relative request reported as "offline".
+std::optional<QUrl> joinedAddress(const QString& base, const QString& path) {
+    const QUrl url(base + path, QUrl::StrictMode);
+    const QString scheme = url.scheme().toLower();
+    if (!url.isValid() || (scheme != QLatin1String("http") && scheme != QLatin1String("https")) ||
+        url.host().isEmpty())
+        return std::nullopt;
+    return url;
+}
+
+// The first of `keys` whose value is a string; other types count as absent.
+std::optional<QString> firstString(const QJsonObject& object,
+                                   std::initializer_list<const char*> keys) {
+    for (const char* key : keys) {
+        const QJsonValue value = object.value(QLatin1String(key));
+        if (value.isString())
+            return value.toString();
+    }
+    return std::nullopt;
+}
+
+} // namespace
+
+Task<QByteArray> Supabase::send(QString method, QString path, std::optional<QJsonObject> body,
+                                std::optional<QString> accessToken,
+                                std::optional<QString> prefer) const {
+    const auto url = joinedAddress(baseURL_, path);
+    if (!url)
+        throw badConfig();
+
+    HttpRequest request;
+    request.method = method.toUtf8();
+    request.url = *url;
+    request.timeout = timeout_;
+    request.headers.emplaceBack("Content-Type", "application/json");
+    if (prefer)
+        request.headers.emplaceBack("Prefer", prefer->toUtf8());
+    request.headers.emplaceBack("apikey", anonKey_.toUtf8());
+    request.headers.emplaceBack("Authorization",
+                                "Bearer " + (accessToken ? *accessToken : anonKey_).toUtf8());
+    if (body)
+        request.body = QJsonDocument(*body).toJson(QJsonDocument::Compact);
+
+    HttpReply reply;
+    try {
+        reply = co_await transport_.perform(std::move(request));
+    } catch (const TransferFailed&) {
+        throw offline();
+    }
+    if (reply.status >= 200 && reply.status <= 299)
+        co_return reply.body;
+    throw failure(reply.status, reply.body);
+}
+
+Supabase::Failure Supabase::failure(int status, const QByteArray& data) {
+    const QJsonDocument document = QJsonDocument::fromJson(data);
+    const QJsonObject object = document.isObject() ? document.object() : QJsonObject();
+    const QString decimal = QString::number(status);
+
+    const QString code =
+        firstString(object, {"error_code", "error"}).value_or(QStringLiteral("http_") + decimal);
+    const QString message =
+        firstString(object, {"msg", "message", "error_description"})
+            .value_or(QStringLiteral("Something went wrong (") + decimal + QStringLiteral(")."));
+    return {status, code, message};
+}
+
+} // namespace vt

@@ -5,6 +5,7 @@
 #include "core/Spawn.h"
 
 #include <QJsonObject>
+#include <QPointer>
 
 #include <cmath>
 
@@ -46,7 +47,10 @@ void Auth::setState(State state) {
 }
 
 Task<void> Auth::restore() {
+    const QPointer<Auth> self(this);
     co_await nextTurn();
+    if (!self)
+        co_return;
     const auto stored = store_.load(kAccountName);
     const auto session = stored ? Session::fromStoredForm(*stored) : std::nullopt;
     if (!session) {
@@ -103,26 +107,35 @@ Task<Session> Auth::refresh() {
 
 Task<Session> Auth::runRefresh(Session current, quint64 epoch) {
     // Starts on the next turn, so `refreshing_` is set before anything can finish.
+    const QPointer<Auth> self(this);
     co_await nextTurn();
+    if (!self)
+        throw notSignedIn();
     const QJsonObject body{{QStringLiteral("refresh_token"), current.refreshToken}};
+    QByteArray reply;
     try {
-        const QByteArray reply = co_await supabase_.send(
+        reply = co_await supabase_.send(
             QStringLiteral("POST"), QStringLiteral("/auth/v1/token?grant_type=refresh_token"), body);
-        const Session renewed = sessionFrom(reply, current.email);
-        refreshing_.reset();
-        if (epoch != epoch_)
-            throw notSignedIn(); // signed out meanwhile: the late renewal is dropped
-        store(renewed);
-        co_return renewed;
     } catch (const Supabase::Failure& failure) {
-        refreshing_.reset();
-        if (epoch == epoch_ && isRejectedRefresh(failure))
-            signOut();
+        if (self) {
+            refreshing_.reset();
+            if (epoch == epoch_ && isRejectedRefresh(failure))
+                signOut();
+        }
         throw;
     } catch (...) {
-        refreshing_.reset();
+        if (self)
+            refreshing_.reset();
         throw;
     }
+    if (!self)
+        throw notSignedIn();
+    refreshing_.reset();
+    const Session renewed = sessionFrom(reply, current.email);
+    if (epoch != epoch_)
+        throw notSignedIn(); // signed out meanwhile: the late renewal is dropped
+    store(renewed);
+    co_return renewed;
 }
 
 void Auth::signOut() {

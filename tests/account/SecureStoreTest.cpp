@@ -1,0 +1,96 @@
+#include "account/MemoryStore.h"
+#include "account/SecretServiceStore.h"
+
+#include <QtTest>
+
+#include <memory>
+
+using namespace vt;
+
+// The same contract for every store: replace on save, nothing on a missing item,
+// silent removal, bytes kept exactly (the empty blob too).
+class SecureStoreTest : public QObject {
+    Q_OBJECT
+
+    static std::unique_ptr<SecureStore> make(const QString& kind) {
+        if (kind == QLatin1String("memory"))
+            return std::make_unique<MemoryStore>();
+        return std::make_unique<SecretServiceStore>();
+    }
+
+    void addStores() {
+        QTest::addColumn<QString>("kind");
+        QTest::newRow("memory") << "memory";
+        if (qEnvironmentVariableIsSet("VANTORIA_SECRET_SERVICE"))
+            QTest::newRow("secret service") << "secret";
+    }
+
+private slots:
+    void initTestCase() {
+        if (!qEnvironmentVariableIsSet("VANTORIA_SECRET_SERVICE"))
+            qInfo("Secret Service not under test here; run through with-secret-service.sh");
+    }
+
+    void keepsBytesExactly_data() { addStores(); }
+    void keepsBytesExactly() {
+        QFETCH(QString, kind);
+        auto store = make(kind);
+        const QString account = QStringLiteral("test-bytes");
+        store->remove(account);
+        QCOMPARE(store->load(account), std::nullopt);
+
+        QByteArray binary;
+        for (int i = 0; i < 256; ++i)
+            binary.append(char(i));
+        const QList<QByteArray> blobs = {QByteArray("{\"a\":1}"), QByteArray(""), binary};
+        for (const QByteArray& blob : blobs) {
+            store->save(blob, account);
+            const auto loaded = store->load(account);
+            QVERIFY(loaded.has_value());
+            QCOMPARE(*loaded, blob);
+        }
+        store->remove(account);
+    }
+
+    void saveReplacesAndRemoveIsSilent_data() { addStores(); }
+    void saveReplacesAndRemoveIsSilent() {
+        QFETCH(QString, kind);
+        auto store = make(kind);
+        const QString a = QStringLiteral("account-a");
+        const QString b = QStringLiteral("account-b");
+        store->save("first", a);
+        store->save("second", a);
+        store->save("other", b);
+        QCOMPARE(store->load(a), std::optional<QByteArray>("second"));
+        QCOMPARE(store->load(b), std::optional<QByteArray>("other"));
+
+        store->remove(a);
+        store->remove(a);
+        QCOMPARE(store->load(a), std::nullopt);
+        QCOMPARE(store->load(b), std::optional<QByteArray>("other"));
+        store->remove(b);
+    }
+
+    void secretServiceKeepsOneItemPerAccount() {
+        if (!qEnvironmentVariableIsSet("VANTORIA_SECRET_SERVICE"))
+            QSKIP("needs a Secret Service");
+        SecretServiceStore store;
+        store.save("one", "dup");
+        store.save("two", "dup");
+        store.remove("dup");
+        // Had the first save left an item behind, it would come back now.
+        QCOMPARE(store.load("dup"), std::nullopt);
+    }
+
+    void withoutSecretServiceNothingIsFound() {
+        if (!qEnvironmentVariableIsSet("VANTORIA_NO_SECRET_SERVICE"))
+            QSKIP("run with an unreachable session bus");
+        SecretServiceStore store;
+        store.save("x", "session");
+        QCOMPARE(store.load("session"), std::nullopt);
+        store.remove("session");
+    }
+};
+
+QTEST_GUILESS_MAIN(SecureStoreTest)
+#include "SecureStoreTest.moc"

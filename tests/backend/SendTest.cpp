@@ -1,0 +1,179 @@
+#include "backend/QtHttpTransport.h"
+#include "backend/Supabase.h"
+#include "support/EventLoop.h"
+#include "support/LocalHttpServer.h"
+#include "support/ScriptedTransport.h"
+
+#include <QJsonDocument>
+#include <QNetworkAccessManager>
+#include <QtTest>
+
+using namespace vt;
+using namespace std::chrono_literals;
+using Failure = Supabase::Failure;
+
+namespace {
+const QString kAnonKey = QStringLiteral("anon-key-123");
+
+std::optional<QJsonObject> bodyFrom(const QByteArray& json) {
+    if (json.isEmpty())
+        return std::nullopt;
+    return QJsonDocument::fromJson(json).object();
+}
+
+std::optional<QString> optionalString(const QString& text) {
+    return text.isNull() ? std::nullopt : std::optional<QString>(text);
+}
+} // namespace
+
+class SendTest : public QObject {
+    Q_OBJECT
+
+    QNetworkAccessManager network_;
+    QtHttpTransport transport_{network_};
+
+private slots:
+    void sendsExactlyTheseHeaders_data() {
+        QTest::addColumn<QString>("method");
+        QTest::addColumn<QString>("path");
+        QTest::addColumn<QByteArray>("body");
+        QTest::addColumn<QString>("token");
+        QTest::addColumn<QString>("prefer");
+
+        QTest::newRow("auth call with body, public key")
+            << "POST" << "/auth/v1/otp" << QByteArray("{\"create_user\":true,\"email\":\"a@b.c\"}")
+            << QString() << QString();
+        QTest::newRow("GET without body, with token")
+            << "GET" << "/rest/v1/vaults?select=id&limit=1" << QByteArray() << "tok.en.1"
+            << QString();
+        QTest::newRow("PATCH with prefer") << "PATCH" << "/rest/v1/vaults?id=eq.1"
+                                           << QByteArray("{\"lock_status\":\"unlocked\"}") << "t"
+                                           << "return=representation";
+        QTest::newRow("empty object body")
+            << "POST" << "/auth/v1/logout" << QByteArray("{}") << "t" << QString();
+    }
+    void sendsExactlyTheseHeaders() {
+        QFETCH(QString, method);
+        QFETCH(QString, path);
+        QFETCH(QByteArray, body);
+        QFETCH(QString, token);
+        QFETCH(QString, prefer);
+
+        test::LocalHttpServer server;
+        server.setReply(200, "{\"ok\":true}");
+        const Supabase supabase(transport_, server.baseURL(), kAnonKey);
+        const auto reply = test::waitFor(
+            supabase.send(method, path, bodyFrom(body), optionalString(token), optionalString(prefer)));
+        QCOMPARE(reply, QByteArray("{\"ok\":true}"));
+
+        QCOMPARE(server.received.size(), 1);
+        const auto& got = server.received.first();
+        QCOMPARE(got.method, method.toUtf8());
+        QCOMPARE(got.target, path.toUtf8());
+        QCOMPARE(got.header("content-type"), std::optional<QByteArray>("application/json"));
+        QCOMPARE(got.header("apikey"), std::optional<QByteArray>(kAnonKey.toUtf8()));
+        const QString bearer = token.isNull() ? kAnonKey : token;
+        QCOMPARE(got.header("authorization"), std::optional<QByteArray>("Bearer " + bearer.toUtf8()));
+        QCOMPARE(got.header("prefer"),
+                 prefer.isNull() ? std::nullopt : std::optional<QByteArray>(prefer.toUtf8()));
+        if (body.isEmpty())
+            QVERIFY(got.body.isEmpty());
+        else
+            QCOMPARE(QJsonDocument::fromJson(got.body), QJsonDocument::fromJson(body));
+    }
+
+    void readsReplies_data() {
+        QTest::addColumn<int>("status");
+        QTest::addColumn<QByteArray>("body");
+        QTest::addColumn<bool>("ok");
+        QTest::addColumn<QString>("code");
+
+        QTest::newRow("204 empty") << 204 << QByteArray() << true << "";
+        QTest::newRow("299 is a success") << 299 << QByteArray("[]") << true << "";
+        QTest::newRow("300 is not") << 300 << QByteArray() << false << "http_300";
+        QTest::newRow("400 error_code")
+            << 400 << QByteArray("{\"error_code\":\"otp_expired\",\"msg\":\"m\"}") << false
+            << "otp_expired";
+        QTest::newRow("500 html") << 500 << QByteArray("<html>") << false << "http_500";
+    }
+    void readsReplies() {
+        QFETCH(int, status);
+        QFETCH(QByteArray, body);
+        QFETCH(bool, ok);
+        test::LocalHttpServer server;
+        server.setReply(status, body);
+        const Supabase supabase(transport_, server.baseURL(), kAnonKey);
+        auto task = supabase.send("GET", "/rest/v1/vaults");
+        if (ok) {
+            QCOMPARE(test::waitFor(task), body);
+            return;
+        }
+        QVERIFY_THROWS_EXCEPTION(Failure, test::waitFor(task));
+        const auto failure = test::failureOf<Failure>(task);
+        QCOMPARE(failure->status, status);
+        QTEST(failure->code, "code");
+    }
+
+    void unreachableServerIsOffline() {
+        quint16 port = 0;
+        {
+            QTcpServer probe;
+            QVERIFY(probe.listen(QHostAddress::LocalHost, 0));
+            port = probe.serverPort();
+        }
+        const Supabase supabase(transport_, QStringLiteral("http://127.0.0.1:%1").arg(port), kAnonKey);
+        auto task = supabase.send("POST", "/auth/v1/otp", QJsonObject{});
+        QVERIFY_THROWS_EXCEPTION(Failure, test::waitFor(task));
+        QCOMPARE(*test::failureOf<Failure>(task), Supabase::offline());
+        QCOMPARE(Supabase::offline().message,
+                 QStringLiteral("Couldn't reach Vantoria. Check your connection."));
+    }
+
+    void timeoutIsOffline() {
+        test::LocalHttpServer server;
+        server.setMode(test::LocalHttpServer::Mode::Hang);
+        const Supabase supabase(transport_, server.baseURL(), kAnonKey, 300ms);
+        auto task = supabase.send("GET", "/rest/v1/vaults");
+        QVERIFY_THROWS_EXCEPTION(Failure, test::waitFor(task, 10s));
+        QCOMPARE(test::failureOf<Failure>(task)->code, QStringLiteral("offline"));
+        QCOMPARE(server.received.size(), 1);
+    }
+
+    void productionTimeoutIsSixtySeconds() {
+        test::ScriptedTransport scripted;
+        const Supabase supabase(scripted, "https://x.example", kAnonKey);
+        auto task = supabase.send("GET", "/p");
+        QCOMPARE(scripted.lastSent().timeout, std::chrono::milliseconds(60s));
+    }
+
+    void addressIsPlainConcatenation() {
+        test::ScriptedTransport scripted;
+        const Supabase supabase(scripted, "https://x.example/", kAnonKey);
+        auto task = supabase.send("GET", "/rest/v1/vaults?select=id");
+        QCOMPARE(scripted.lastSent().url.toString(),
+                 QStringLiteral("https://x.example//rest/v1/vaults?select=id"));
+    }
+
+    void badAddressesSendNothing_data() {
+        QTest::addColumn<QString>("base");
+        QTest::newRow("empty") << "";
+        QTest::newRow("no scheme") << "x.example";
+        QTest::newRow("not http") << "ftp://x.example";
+        QTest::newRow("no host") << "http://";
+        QTest::newRow("space in host") << "https://x example";
+    }
+    void badAddressesSendNothing() {
+        QFETCH(QString, base);
+        test::ScriptedTransport scripted;
+        const Supabase supabase(scripted, base, kAnonKey);
+        auto task = supabase.send("GET", "/rest/v1/vaults");
+        QVERIFY(task.isDone());
+        const auto failure = test::failureOf<Failure>(task);
+        QVERIFY(failure);
+        QCOMPARE(*failure, Failure(0, "bad_config", "The Supabase address is missing."));
+        QVERIFY(scripted.sent.empty());
+    }
+};
+
+QTEST_GUILESS_MAIN(SendTest)
+#include "SendTest.moc"

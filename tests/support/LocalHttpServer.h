@@ -1,0 +1,46 @@
+#pragma once
+
+#include <QByteArray>
+#include <QList>
+#include <QPair>
+#include <QTcpServer>
+
+#include <optional>
+
+namespace vt::test {
+
+// A one-reply-per-request HTTP/1.1 server on a free loopback port, so the request
+// layer can be checked on the wire: what arrived, and how each canned reply is read.
+class LocalHttpServer : public QObject {
+    Q_OBJECT
+public:
+    struct Received {
+        QByteArray method;
+        QByteArray target;
+        QList<QPair<QByteArray, QByteArray>> headers; // names lower-cased
+        QByteArray body;
+        [[nodiscard]] std::optional<QByteArray> header(const QByteArray& name) const;
+    };
+
+    enum class Mode { Reply, Hang };
+
+    LocalHttpServer();
+    [[nodiscard]] QString baseURL() const;
+
+    void setReply(int status, QByteArray body, QByteArray contentType = "application/json");
+    void setMode(Mode mode) { mode_ = mode; }
+
+    QList<Received> received;
+
+private:
+    void accept();
+    void serve(QTcpSocket* socket);
+
+    QTcpServer server_;
+    Mode mode_ = Mode::Reply;
+    int status_ = 200;
+    QByteArray body_;
+    QByteArray contentType_;
+};
+
+} // namespace vt::test

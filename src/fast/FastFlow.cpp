@@ -1,0 +1,133 @@
+#include "FastFlow.h"
+
+#include "UnlockMoment.h"
+
+namespace vt {
+
+FastFlow::FastFlow(Auth& auth, const Supabase& supabase, Clock& clock, bool isDevBuild,
+                   QObject* parent)
+    : QObject(parent), auth_(auth), supabase_(supabase), clock_(clock), isDevBuild_(isDevBuild),
+      unlockAt_(defaultUnlockMoment(clock.now(), isDevBuild)) {}
+
+QString FastFlow::rawValue(Device device) {
+    return device == Device::Ipad ? QStringLiteral("ipad") : QStringLiteral("iphone");
+}
+
+template <typename Change> void FastFlow::watchingTitleBar(Change change) {
+    const bool before = stepsInTitleBar();
+    change();
+    if (stepsInTitleBar() != before)
+        emit stepsInTitleBarChanged();
+}
+
+void FastFlow::setStep(Step step) {
+    if (step == step_)
+        return;
+    watchingTitleBar([&] { step_ = std::move(step); });
+    emit stepChanged();
+}
+
+void FastFlow::setBusy(bool busy) {
+    if (busy == busy_)
+        return;
+    busy_ = busy;
+    emit busyChanged();
+}
+
+void FastFlow::setTyping(std::optional<Typing> typing) {
+    if (typing == typing_)
+        return;
+    watchingTitleBar([&] { typing_ = std::move(typing); });
+    emit typingChanged();
+}
+
+void FastFlow::setStatus(QString status) {
+    if (status == status_)
+        return;
+    status_ = std::move(status);
+    emit statusChanged();
+}
+
+void FastFlow::setDevice(Device device) {
+    if (device == device_)
+        return;
+    device_ = device;
+    emit deviceChanged();
+}
+
+void FastFlow::setDeviceName(QString deviceName) {
+    if (deviceName == deviceName_)
+        return;
+    deviceName_ = std::move(deviceName);
+    emit deviceNameChanged();
+}
+
+void FastFlow::setNote(QString note) {
+    if (note == note_)
+        return;
+    note_ = std::move(note);
+    emit noteChanged();
+}
+
+void FastFlow::setUnlockAt(QDateTime unlockAt) {
+    unlockPicked_ = true;
+    assignUnlockAt(std::move(unlockAt));
+}
+
+void FastFlow::assignUnlockAt(QDateTime unlockAt) {
+    unlockAt = unlockAt.toUTC();
+    if (unlockAt == unlockAt_)
+        return;
+    unlockAt_ = std::move(unlockAt);
+    emit unlockAtChanged();
+}
+
+void FastFlow::setPasscodeMayBeOnPhone(bool mayBeOnPhone) {
+    if (mayBeOnPhone == passcodeMayBeOnPhone_)
+        return;
+    passcodeMayBeOnPhone_ = mayBeOnPhone;
+    emit passcodeMayBeOnPhoneChanged();
+}
+
+QString FastFlow::defaultNameFor(Device device) {
+    return device == Device::Ipad ? QStringLiteral("iPad") : QStringLiteral("iPhone");
+}
+
+QString FastFlow::defaultName() const {
+    return defaultNameFor(device_);
+}
+
+bool FastFlow::stepsInTitleBar() const {
+    if (std::holds_alternative<KeeperSetup>(step_))
+        return true;
+    if (typing_)
+        return false;
+    return std::holds_alternative<GetReady>(step_) ||
+           std::holds_alternative<RecoveryCheck>(step_) || std::holds_alternative<Recovery>(step_);
+}
+
+qint64 FastFlow::durationMs() const {
+    return fastDurationMs(clock_.now(), unlockAt_);
+}
+
+void FastFlow::refreshDefaultUnlock() {
+    if (unlockPicked_)
+        return;
+    assignUnlockAt(defaultUnlockMoment(clock_.now(), isDevBuild_));
+}
+
+void FastFlow::startOver() {
+    startEmail_.reset();
+    code_.reset();
+    keeper_.reset();
+    vaultID_.reset();
+    setStatus(QString());
+    setStep(GetReady{});
+}
+
+void FastFlow::reset() {
+    startOver();
+    setStep(Loading{});
+}
+
+} // namespace vt

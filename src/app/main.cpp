@@ -1,9 +1,12 @@
-#include "account/Auth.h"
+#include "AppModel.h"
+#include "QuitGuard.h"
 #include "account/SecretServiceStore.h"
 #include "backend/Config.h"
 #include "backend/QtHttpTransport.h"
 #include "backend/Supabase.h"
 #include "core/Clock.h"
+#include "platform/sim/SimMac.h"
+#include "updates/FeedUpdateFramework.h"
 
 #include <QGuiApplication>
 #include <QNetworkAccessManager>
@@ -18,16 +21,22 @@ int main(int argc, char* argv[]) {
     const vt::Config& config = vt::Config::current();
     QGuiApplication::setApplicationVersion(config.version);
 
+    vt::SystemClock clock;
     QNetworkAccessManager network;
     vt::QtHttpTransport transport(network);
     const vt::Supabase supabase(transport, config.supabaseURL, config.supabaseAnonKey);
     vt::SecretServiceStore keychain;
-    vt::SystemClock clock;
-    vt::Auth auth(supabase, keychain, clock);
+    vt::FeedUpdateFramework updates(transport, config.updateFeedURL, config.version);
+    // Linux has no macOS services: the simulated Mac stands in for them.
+    vt::sim::SimMac mac(clock);
+
+    vt::AppModel model({mac, clock, supabase, keychain, updates, config.isComplete(),
+                        config.devBuild});
+    vt::QuitGuard guard(app, model);
 
     QQmlApplicationEngine engine;
-    engine.rootContext()->setContextProperty(QStringLiteral("auth"), &auth);
-    engine.rootContext()->setContextProperty(QStringLiteral("configComplete"), config.isComplete());
+    engine.rootContext()->setContextProperty(QStringLiteral("app"), &model);
+    engine.rootContext()->setContextProperty(QStringLiteral("mac"), &mac);
     engine.load(QUrl(QStringLiteral("qrc:/Vantoria/App/Main.qml")));
     if (engine.rootObjects().isEmpty())
         return 1;

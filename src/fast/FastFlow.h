@@ -1,12 +1,15 @@
 #pragma once
 
+#include "automation/Typer.h"
 #include "core/Clock.h"
+#include "core/Task.h"
 
 #include <QDateTime>
 #include <QObject>
 #include <QString>
 #include <QtQml/qqmlregistration.h>
 
+#include <functional>
 #include <optional>
 #include <variant>
 
@@ -140,7 +143,7 @@ public:
     static constexpr int kCountdownBeforePassword = 2;
 
     // `isDevBuild` comes from the information dictionary ("VTDevBuild").
-    FastFlow(Auth& auth, const Supabase& supabase, Clock& clock, bool isDevBuild,
+    FastFlow(Auth& auth, const Supabase& supabase, Clock& clock, Typer typer, bool isDevBuild,
              QObject* parent = nullptr);
 
     // What the server stores for the device kind: "iphone" or "ipad".
@@ -220,6 +223,22 @@ public:
     // Before a sign-out: forgets the setup and goes back to loading.
     Q_INVOKABLE void reset();
 
+    // Typing runs: the passcode twice, then the recovery account's e-mail and password.
+    // They never fail to their caller; outcomes show in `status` and `step`.
+    Task<void> setPasscode(int countdown);
+    Task<void> typeKeeper();
+    Task<void> typeKeeperPassword(int countdown);
+
+    // Lifecycle: start a fast on the server and type its passcode, save it (Done), find
+    // the running fast, notice its end, fetch the passcode, finish, cancel a setup.
+    Task<void> start();
+    Task<void> done();
+    void cancel(bool toGetReady);
+    Task<void> loadRunningFast();
+    Task<void> fastEnded();
+    Task<void> showCode();
+    Task<void> finishFast();
+
 signals:
     void stepChanged();
     void busyChanged();
@@ -233,6 +252,16 @@ signals:
     void stepsInTitleBarChanged();
 
 private:
+    Task<bool> type(QStringList entries, QString label, int stage, int countdown, bool thenReturn,
+                    QString retryHint);
+    void endRun(QString status);
+    Task<void> advanceEntryLater(int nextEntry);
+    Task<bool> startOnServer(QString email);
+    Task<std::optional<RunningFast>> latestRunningFast();
+    Task<void> revealCode();
+    // Changes one field of the typing record, when there is one.
+    void editTyping(const std::function<void(Typing&)>& edit);
+
     void assignUnlockAt(QDateTime unlockAt);
     // Runs `change` and tells views when the title-bar placement moved with it.
     template <typename Change> void watchingTitleBar(Change change);
@@ -240,6 +269,7 @@ private:
     Auth& auth_;
     const Supabase& supabase_;
     Clock& clock_;
+    const Typer typer_;
     const bool isDevBuild_;
 
     Step step_ = Loading{};

@@ -1,0 +1,160 @@
+#include "account/Auth.h"
+#include "account/MemoryStore.h"
+#include "app/AppModel.h"
+#include "automation/Permissions.h"
+#include "fast/FastFlow.h"
+#include "support/EventLoop.h"
+#include "support/ScriptedTransport.h"
+#include "support/VirtualClock.h"
+#include "support/mac/FakeMac.h"
+#include "updates/FeedUpdateFramework.h"
+#include "updates/Updater.h"
+
+#include <QSignalSpy>
+#include <QtTest>
+
+using namespace vt;
+using namespace std::chrono_literals;
+using Screen = Route::Screen;
+
+namespace {
+
+// Logs when the update framework is started, into the Mac's call log, so the order of
+// creation shows in one place.
+class LoggingFramework final : public UpdateFramework {
+public:
+    LoggingFramework(test::FakeMac& mac, HttpTransport& transport)
+        : mac_(mac), feed_(transport, QString(), "1.0") {}
+    std::unique_ptr<UpdateController> startController(UpdateCheckDelegate& delegate) override {
+        mac_.log.push_back(QStringLiteral("updater started"));
+        return feed_.startController(delegate);
+    }
+
+private:
+    test::FakeMac& mac_;
+    FeedUpdateFramework feed_;
+};
+
+struct Rig {
+    test::VirtualClock clock;
+    test::ScriptedTransport transport;
+    Supabase supabase{transport, "https://backend.test", "anon"};
+    MemoryStore store;
+    test::FakeMac mac;
+    LoggingFramework framework{mac, transport};
+    std::unique_ptr<AppModel> model;
+
+    explicit Rig(bool configComplete = true) {
+        mac.accessibilityTrusted = true;
+        mac.setAutomationStatus(0);
+        model = std::make_unique<AppModel>(
+            AppModel::Environment{mac, clock, supabase, store, framework, configComplete, false});
+    }
+    void signIn() {
+        auto verify = model->auth()->verify("me@example.com", "12345678");
+        transport.reply(200, "{\"access_token\":\"t\",\"refresh_token\":\"r\",\"expires_in\":3600,"
+                             "\"user\":{\"email\":\"me@example.com\"}}");
+        test::settle();
+    }
+};
+
+} // namespace
+
+class AppModelTest : public QObject {
+    Q_OBJECT
+private slots:
+    void createsPermissionsBeforeTheUpdater() {
+        Rig rig;
+        const auto started = std::find(rig.mac.log.begin(), rig.mac.log.end(), "updater started");
+        QVERIFY(started != rig.mac.log.end());
+        QVERIFY(started != rig.mac.log.begin()); // the permission monitor asked the Mac first
+        QCOMPARE(rig.model->flow()->stepKind(), FastFlow::StepKind::Loading);
+        QCOMPARE(&rig.model->flow()->auth(), rig.model->auth());
+    }
+
+    void routesAsTheObjectsChange() {
+        Rig rig;
+        QCOMPARE(rig.model->screen(), Screen::Spinner);
+        test::settle();
+        QCOMPARE(rig.model->screen(), Screen::SignIn);
+        rig.signIn();
+        rig.clock.advance(2s);
+        QCOMPARE(rig.model->screen(), Screen::FastFlow);
+
+        // Losing a permission brings the permissions screen back.
+        rig.mac.accessibilityTrusted = false;
+        rig.clock.advance(1s);
+        QCOMPARE(rig.model->screen(), Screen::Permissions);
+    }
+
+    void missingSettingsWinEvenWithASession() {
+        Rig rig(false);
+        rig.signIn();
+        rig.clock.advance(2s);
+        QCOMPARE(rig.model->screen(), Screen::ConfigMessage);
+    }
+
+    void forcedSignOutKeepsTheFlowAndShowsTheBanner() {
+        Rig rig;
+        rig.signIn();
+        FastFlow* flow = rig.model->flow();
+        flow->setStep(FastFlow::RecoveryCheck{});
+        flow->setCode(QStringLiteral("1234"));
+        flow->setPasscodeMayBeOnPhone(true);
+        rig.model->auth()->signOut(); // as a rejected refresh does
+        QCOMPARE(rig.model->screen(), Screen::SignIn);
+        QVERIFY(rig.model->expiredSignInBanner());
+        rig.transport.reply(204); // the logout
+        rig.signIn();
+        rig.clock.advance(2s);
+        QCOMPARE(rig.model->screen(), Screen::FastFlow);
+        QCOMPARE(flow->step(), FastFlow::Step(FastFlow::RecoveryCheck{}));
+        QCOMPARE(flow->code(), std::optional<QString>("1234"));
+    }
+
+    void signOutResetsTheFlowFirst() {
+        Rig rig;
+        rig.signIn();
+        rig.model->flow()->setStep(FastFlow::GetReady{});
+        rig.model->signOut();
+        QCOMPARE(rig.model->flow()->stepKind(), FastFlow::StepKind::Loading);
+        QCOMPARE(rig.model->auth()->stateKind(), Auth::StateKind::SignedOut);
+    }
+
+    void quitGuardAndUpdateChecksFollowThePasscode() {
+        Rig rig;
+        rig.signIn();
+        FastFlow* flow = rig.model->flow();
+        Updater* updater = rig.model->updater();
+        QSignalSpy refused(rig.model.get(), &AppModel::quitRefused);
+        flow->setStep(FastFlow::SetPasscode{});
+        flow->setCode(QStringLiteral("1234"));
+
+        QVERIFY(rig.model->shouldTerminate());
+        QCOMPARE(updater->mayPerformUpdateCheck(), std::nullopt);
+
+        // A countdown alone does not hold the app, but refuses update checks.
+        auto run = flow->setPasscode(3);
+        QVERIFY(rig.model->shouldTerminate());
+        QVERIFY(updater->mayPerformUpdateCheck().has_value());
+
+        // Once the mirroring window came forward, quitting is refused until Done or Cancel.
+        rig.clock.advance(3s);
+        QVERIFY(flow->passcodeMayBeOnPhone());
+        QVERIFY(!rig.model->shouldTerminate());
+        QCOMPARE(refused.size(), 1);
+        QCOMPARE(refused[0][0].toString(), QStringLiteral("Your passcode isn't saved yet."));
+        QCOMPARE(refused[0][1].toString(), QStringLiteral("Press Done or Cancel first."));
+        rig.clock.advance(20s);
+        QVERIFY(run.isDone());
+        QVERIFY(!rig.model->shouldTerminate());
+        QCOMPARE(updater->mayPerformUpdateCheck(), Updater::refusal());
+
+        flow->cancel(true);
+        QVERIFY(rig.model->shouldTerminate());
+        QCOMPARE(updater->mayPerformUpdateCheck(), std::nullopt);
+    }
+};
+
+QTEST_MAIN(AppModelTest)
+#include "AppModelTest.moc"

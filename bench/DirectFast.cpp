@@ -1,0 +1,107 @@
+#include "DirectFast.h"
+
+#include "AuthStore.h"
+#include "Crypto.h"
+#include "Identity.h"
+#include "Jwt.h"
+#include "RestSql.h"
+#include "RoleTransaction.h"
+#include "Tokens.h"
+
+#include <nlohmann/json.hpp>
+
+#include <ctime>
+
+namespace vt::bench {
+
+namespace {
+namespace rest = server::rest;
+
+rest::Query query(const char* table, const httplib::Params& params) {
+    return std::get<rest::Query>(rest::parseQuery(*rest::findTable(table), params));
+}
+} // namespace
+
+FastOutcome DirectFast::run(const std::string& email, Latencies& latencies) {
+    using nlohmann::json;
+    const auto code = server::crypto::randomDigits(8);
+    const auto codeHash = server::crypto::hmacSha256(keys_.codes, email + "\n" + code);
+    timed(latencies, "otp", [&] {
+        auto db = auth_.acquire();
+        return server::auth_store::sendCode(*db, email, codeHash, true);
+    });
+    const auto refresh = server::crypto::randomToken();
+    const auto session = timed(latencies, "verify", [&] {
+        auto db = auth_.acquire();
+        return server::auth_store::verifyCode(
+            *db, email, codeHash, server::crypto::hmacSha256(keys_.refreshTokens, refresh));
+    });
+    if (!session) {
+        return {false, "verify: no session"};
+    }
+    // The claims the gateway would take from the access token.
+    const auto reply =
+        server::tokens::sessionReply(*session, refresh, keys_, "bench", std::time(nullptr));
+    const auto claims =
+        server::jwt::verify(reply["access_token"].get<std::string>(), keys_.jwt, std::time(nullptr))
+            .claims;
+    const server::Identity identity{"authenticated", claims.dump(), session->userId,
+                                    session->sessionId};
+
+    const auto runAs = [&](const pg::Statement& statement) {
+        auto db = rest_.acquire();
+        return server::runAs(*db, identity, statement);
+    };
+    try {
+        timed(latencies, "start-fast", [&] {
+            return runAs({"select public.start_fast($1::bigint)::text", {"600000"}});
+        });
+        const json createBody = {{"p_name", "iPhone"},
+                                 {"p_delay_duration_ms", 600000},
+                                 {"p_skips_assistive_access_setup", true},
+                                 {"p_flow_position", "ceremony.pass3"},
+                                 {"p_pin", "2468"}};
+        const auto created = timed(latencies, "create_vault", [&] {
+            return runAs(
+                rest::procedureStatement(*rest::findProcedure("create_vault"), createBody.dump()));
+        });
+        const auto id = json::parse(created.text(0, 0))["id"].get<std::string>();
+
+        const json lockBody = {{"lock_status", "retrieval_pending"},
+                               {"flow_position", "done"},
+                               {"device", "iphone"},
+                               {"note", "bench"}};
+        const auto lock =
+            query("vaults", {{"id", "eq." + id},
+                             {"select", "id,name,device,note,locked_at,delay_duration_ms"}});
+        const auto locked = timed(latencies, "lock", [&] {
+            return runAs(rest::updateStatement(
+                lock, {"lock_status", "flow_position", "device", "note"}, lockBody.dump(), true));
+        });
+        if (locked.text(0, 1) != "1") {
+            return {false, "lock: no row"};
+        }
+        const auto latestQuery = query(
+            "vaults", {{"select", "id,name,device,note,locked_at,delay_duration_ms,lock_status"},
+                       {"deleted_at", "is.null"},
+                       {"locked_at", "not.is.null"},
+                       {"order", "locked_at.desc"},
+                       {"limit", "1"}});
+        const auto latest =
+            timed(latencies, "latest", [&] { return runAs(rest::selectStatement(latestQuery)); });
+        if (!holdsOnly(json::parse(latest.text(0, 0)), id)) {
+            return {false, "latest: the vault is missing"};
+        }
+        const auto pinQuery = query("vault_pins", {{"select", "pin"}, {"vault_id", "eq." + id}});
+        const auto pin =
+            timed(latencies, "read pin", [&] { return runAs(rest::selectStatement(pinQuery)); });
+        if (pin.text(0, 0) != "[]") {
+            return {false, "read pin: the pin came out early"};
+        }
+    } catch (const pg::ServerError& error) {
+        return {false, std::string("database: ") + error.sqlstate + " " + error.what()};
+    }
+    return {true, {}};
+}
+
+} // namespace vt::bench

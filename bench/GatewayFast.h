@@ -1,0 +1,31 @@
+#pragma once
+
+#include "BenchEnv.h"
+#include "FastRun.h"
+
+#include <httplib.h>
+
+#include <string>
+
+namespace vt::bench {
+
+// One client of the gateway: a kept-alive HTTP connection that signs in
+// through the mailbox and runs a whole fast with the app's requests.
+class GatewayFast {
+public:
+    explicit GatewayFast(const BenchEnv& env);
+
+    FastOutcome run(const std::string& email, Latencies& latencies);
+
+private:
+    httplib::Result post(const std::string& path, const std::string& body,
+                         const std::string& token);
+    // The code mailed to email, read from the mailbox (not timed).
+    std::string takeCode(const std::string& email) const;
+
+    httplib::Client client_;
+    std::string anonKey_;
+    std::string mailbox_;
+};
+
+} // namespace vt::bench

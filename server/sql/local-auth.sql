@@ -1,0 +1,151 @@
+-- The local auth service's own operations. Each runs as one statement from
+-- vantoria-server's auth connection (role supabase_auth_admin); codes and
+-- refresh tokens arrive here only as keyed hashes. Safe to run on every start.
+
+set role supabase_auth_admin;
+
+create or replace function auth.user_json(u auth.users) returns json
+language sql stable
+as $$
+  select json_build_object(
+    'id', u.id,
+    'aud', 'authenticated',
+    'role', 'authenticated',
+    'email', u.email,
+    'email_confirmed_at', u.email_confirmed_at,
+    'phone', '',
+    'confirmed_at', u.email_confirmed_at,
+    'last_sign_in_at', u.last_sign_in_at,
+    'app_metadata', json_build_object('provider', 'email', 'providers', json_build_array('email')),
+    'user_metadata', '{}'::json,
+    'identities', '[]'::json,
+    'created_at', u.created_at,
+    'updated_at', u.updated_at,
+    'is_anonymous', false)
+$$;
+
+-- Stores a new code for the address unless one was sent in the last minute.
+-- outcome: 'sent', 'rate_limited' (retry_after seconds) or 'signups_disabled'.
+create or replace function auth.send_code(p_email text, p_code_hash bytea, p_create_user boolean)
+returns table (outcome text, retry_after integer)
+language plpgsql
+as $$
+declare
+  v_sent_at timestamptz;
+begin
+  if p_create_user then
+    insert into auth.users (email) values (p_email) on conflict (email) do nothing;
+  elsif not exists (select 1 from auth.users u where u.email = p_email) then
+    return query select 'signups_disabled'::text, 0;
+    return;
+  end if;
+
+  insert into auth.one_time_codes as c (email, code_hash, sent_at, expires_at)
+  values (p_email, p_code_hash, now(), now() + interval '1 hour')
+  on conflict (email) do update
+    set code_hash = excluded.code_hash,
+        sent_at = excluded.sent_at,
+        expires_at = excluded.expires_at,
+        failed_attempts = 0
+    where c.sent_at <= now() - interval '60 seconds'
+  returning c.sent_at into v_sent_at;
+  if v_sent_at is not null then
+    return query select 'sent'::text, 0;
+    return;
+  end if;
+
+  select c.sent_at into v_sent_at from auth.one_time_codes c where c.email = p_email;
+  return query select 'rate_limited'::text,
+    greatest(1, ceil(60 - extract(epoch from now() - v_sent_at)))::integer;
+end
+$$;
+
+-- Checks a code. A wrong code counts an attempt; five wrong attempts or the
+-- expiry kill the code; the right one is used up and opens a session with its
+-- first refresh token. Returns no row when the code does not sign in.
+create or replace function auth.verify_code(p_email text, p_code_hash bytea, p_refresh_hash bytea)
+returns table (session_id uuid, user_id uuid, email text, user_json json)
+language plpgsql
+as $$
+declare
+  v_code auth.one_time_codes;
+  v_user auth.users;
+  v_session uuid;
+begin
+  select * into v_code from auth.one_time_codes c where c.email = p_email for update;
+  if not found or v_code.expires_at <= now() or v_code.failed_attempts >= 5 then
+    return;
+  end if;
+  if v_code.code_hash <> p_code_hash then
+    update auth.one_time_codes c set failed_attempts = c.failed_attempts + 1
+      where c.email = p_email;
+    return;
+  end if;
+  delete from auth.one_time_codes c where c.email = p_email;
+
+  update auth.users u
+    set email_confirmed_at = coalesce(u.email_confirmed_at, now()),
+        last_sign_in_at = now(),
+        updated_at = now()
+    where u.email = p_email
+    returning * into v_user;
+  if not found then
+    return;
+  end if;
+  insert into auth.sessions (user_id) values (v_user.id) returning id into v_session;
+  insert into auth.refresh_tokens (token_hash, session_id) values (p_refresh_hash, v_session);
+  return query select v_session, v_user.id, v_user.email, auth.user_json(v_user);
+end
+$$;
+
+-- Rotates a refresh token. outcome: 'ok', 'not_found', or 'already_used'
+-- (a rotated token came back: the whole session is revoked).
+create or replace function auth.refresh_session(p_token_hash bytea, p_new_hash bytea)
+returns table (outcome text, session_id uuid, user_id uuid, email text, user_json json)
+language plpgsql
+as $$
+declare
+  v_token auth.refresh_tokens;
+  v_user auth.users;
+begin
+  select * into v_token from auth.refresh_tokens t where t.token_hash = p_token_hash for update;
+  if not found then
+    return query select 'not_found'::text, null::uuid, null::uuid, null::text, null::json;
+    return;
+  end if;
+  if v_token.used then
+    delete from auth.sessions s where s.id = v_token.session_id;
+    return query select 'already_used'::text, null::uuid, null::uuid, null::text, null::json;
+    return;
+  end if;
+
+  update auth.refresh_tokens t set used = true where t.token_hash = p_token_hash;
+  insert into auth.refresh_tokens (token_hash, session_id) values (p_new_hash, v_token.session_id);
+  select u.* into v_user from auth.users u
+    join auth.sessions s on s.user_id = u.id
+    where s.id = v_token.session_id;
+  return query select 'ok'::text, v_token.session_id, v_user.id, v_user.email, auth.user_json(v_user);
+end
+$$;
+
+-- Ends sessions: 'local' this one, 'others' all but this one, 'global' all.
+create or replace function auth.sign_out(p_session_id uuid, p_user_id uuid, p_scope text)
+returns void
+language sql
+as $$
+  delete from auth.sessions s
+  where s.user_id = p_user_id
+    and case p_scope
+          when 'local' then s.id = p_session_id
+          when 'others' then s.id <> p_session_id
+          else true
+        end
+$$;
+
+revoke execute on function auth.user_json(auth.users) from public;
+revoke execute on function auth.send_code(text, bytea, boolean) from public;
+revoke execute on function auth.verify_code(text, bytea, bytea) from public;
+revoke execute on function auth.refresh_session(bytea, bytea) from public;
+revoke execute on function auth.sign_out(uuid, uuid, text) from public;
+
+reset role;

@@ -1,0 +1,188 @@
+#include "AuthRoutes.h"
+
+#include "AuthStore.h"
+#include "Crypto.h"
+#include "EmailAddress.h"
+#include "Gateway.h"
+#include "HttpReplies.h"
+#include "Jwt.h"
+#include "Tokens.h"
+
+#include <ctime>
+
+namespace vt::server {
+
+namespace {
+constexpr int codeDigits = 8;
+
+std::string stringMember(const nlohmann::json& body, const char* name) {
+    if (!body.is_object()) {
+        return {};
+    }
+    const auto found = body.find(name);
+    return found != body.end() && found->is_string() ? found->get<std::string>() : std::string();
+}
+
+std::string codeMail(const std::string& code) {
+    return "Your Vantoria sign-in code is " + code +
+           ".\n\nEnter it in Vantoria to sign in. It works once and expires in one hour.\n"
+           "If you did not ask for it, you can ignore this mail.\n";
+}
+
+void invalidCode(httplib::Response& response) {
+    replies::serviceError(response, 403, "otp_expired", "Token has expired or is invalid");
+}
+} // namespace
+
+void AuthRoutes::install(httplib::Server& server) {
+    server.Post("/auth/v1/otp",
+                requireApiKey(keys_, [this](const auto& req, auto& res) { sendCode(req, res); }));
+    server.Post("/auth/v1/verify",
+                requireApiKey(keys_, [this](const auto& req, auto& res) { verify(req, res); }));
+    server.Post("/auth/v1/token",
+                requireApiKey(keys_, [this](const auto& req, auto& res) { refresh(req, res); }));
+    server.Post("/auth/v1/logout",
+                requireApiKey(keys_, [this](const auto& req, auto& res) { logout(req, res); }));
+}
+
+std::string AuthRoutes::codeHash(const std::string& email, const std::string& code) const {
+    return crypto::hmacSha256(keys_.codes, email + "\n" + code);
+}
+
+void AuthRoutes::sendCode(const httplib::Request& request, httplib::Response& response) {
+    const auto body = replies::bodyJson(request);
+    const auto email = normalisedEmail(stringMember(body, "email"));
+    if (!email) {
+        replies::serviceError(response, 400, "validation_failed",
+                              "Unable to validate email address: invalid format");
+        return;
+    }
+    const auto createUserMember = body.find("create_user");
+    const bool createUser = createUserMember == body.end() || createUserMember->is_null() ||
+                            (createUserMember->is_boolean() && createUserMember->get<bool>());
+    if (createUserMember != body.end() && !createUserMember->is_null() &&
+        !createUserMember->is_boolean()) {
+        replies::serviceError(response, 400, "validation_failed", "create_user must be a boolean");
+        return;
+    }
+    const auto code = crypto::randomDigits(codeDigits);
+
+    // The mail is written first and shows up only once the code is stored.
+    auto mail = mailbox_.prepare(*email, "Your Vantoria sign-in code", codeMail(code));
+    auto db = pool_.acquire();
+    const auto hash = codeHash(*email, code);
+    const auto outcome = auth_store::sendCode(*db, *email, hash, createUser);
+    using Kind = auth_store::SendOutcome::Kind;
+    if (outcome.kind == Kind::RateLimited) {
+        replies::serviceError(response, 429, "over_email_send_rate_limit",
+                              "For security purposes, you can only request this after " +
+                                  std::to_string(outcome.retryAfterSeconds) + " seconds.");
+        return;
+    }
+    if (outcome.kind == Kind::SignupsDisabled) {
+        replies::serviceError(response, 422, "otp_disabled", "Signups not allowed for otp");
+        return;
+    }
+    try {
+        mail.deliver();
+    } catch (const std::runtime_error&) {
+        // An undelivered code must not hold the address back for a minute.
+        auth_store::forgetCode(*db, *email, hash);
+        throw;
+    }
+    replies::json(response, 200, "{}");
+}
+
+void AuthRoutes::verify(const httplib::Request& request, httplib::Response& response) {
+    const auto body = replies::bodyJson(request);
+    const auto token = stringMember(body, "token");
+    if (stringMember(body, "email").empty() || token.empty()) {
+        replies::serviceError(response, 400, "validation_failed",
+                              "Verify requires an email and a token");
+        return;
+    }
+    if (stringMember(body, "type") != "email") {
+        replies::serviceError(response, 400, "validation_failed", "Unsupported verification type");
+        return;
+    }
+    const auto email = normalisedEmail(stringMember(body, "email"));
+    if (!email) {
+        invalidCode(response);
+        return;
+    }
+    const auto refreshToken = crypto::randomToken();
+    auto db = pool_.acquire();
+    const auto session =
+        auth_store::verifyCode(*db, *email, codeHash(*email, token),
+                               crypto::hmacSha256(keys_.refreshTokens, refreshToken));
+    if (!session) {
+        invalidCode(response);
+        return;
+    }
+    const auto reply =
+        tokens::sessionReply(*session, refreshToken, keys_, issuer_, std::time(nullptr));
+    replies::json(response, 200, reply.dump());
+}
+
+void AuthRoutes::refresh(const httplib::Request& request, httplib::Response& response) {
+    if (request.get_param_value("grant_type") != "refresh_token") {
+        replies::serviceError(response, 400, "unsupported_grant_type", "Unsupported grant type");
+        return;
+    }
+    const auto oldToken = stringMember(replies::bodyJson(request), "refresh_token");
+    if (oldToken.empty()) {
+        replies::serviceError(response, 400, "validation_failed", "A refresh_token is required");
+        return;
+    }
+    const auto newToken = crypto::randomToken();
+    auto db = pool_.acquire();
+    const auto outcome = auth_store::refresh(*db, crypto::hmacSha256(keys_.refreshTokens, oldToken),
+                                             crypto::hmacSha256(keys_.refreshTokens, newToken));
+    using Kind = auth_store::RefreshOutcome::Kind;
+    if (outcome.kind == Kind::AlreadyUsed) {
+        replies::serviceError(response, 400, "refresh_token_already_used",
+                              "Invalid Refresh Token: Already Used");
+        return;
+    }
+    if (outcome.kind == Kind::NotFound) {
+        replies::serviceError(response, 400, "refresh_token_not_found",
+                              "Invalid Refresh Token: Refresh Token Not Found");
+        return;
+    }
+    const auto reply =
+        tokens::sessionReply(*outcome.session, newToken, keys_, issuer_, std::time(nullptr));
+    replies::json(response, 200, reply.dump());
+}
+
+void AuthRoutes::logout(const httplib::Request& request, httplib::Response& response) {
+    const auto token = replies::bearerToken(request);
+    if (!token) {
+        replies::serviceError(response, 401, "no_authorization",
+                              "This endpoint requires a Bearer token");
+        return;
+    }
+    const auto verified = jwt::verify(*token, keys_.jwt, std::time(nullptr));
+    if (verified.outcome == jwt::Outcome::Expired) {
+        replies::serviceError(response, 403, "bad_jwt", "invalid JWT: token is expired");
+        return;
+    }
+    const auto& claims = verified.claims;
+    if (verified.outcome != jwt::Outcome::Valid || claims.value("role", "") != "authenticated" ||
+        !claims.value("sub", nlohmann::json()).is_string() ||
+        !claims.value("session_id", nlohmann::json()).is_string()) {
+        replies::serviceError(response, 403, "bad_jwt",
+                              "invalid JWT: unable to parse or verify signature");
+        return;
+    }
+    const auto scope = request.has_param("scope") ? request.get_param_value("scope") : "global";
+    if (scope != "global" && scope != "local" && scope != "others") {
+        replies::serviceError(response, 400, "validation_failed", "Unsupported logout scope");
+        return;
+    }
+    auto db = pool_.acquire();
+    auth_store::signOut(*db, claims["session_id"].get<std::string>(),
+                        claims["sub"].get<std::string>(), scope);
+    response.status = 204;
+}
+
+} // namespace vt::server

@@ -1,0 +1,102 @@
+#include "Config.h"
+
+#include <charconv>
+#include <functional>
+#include <map>
+#include <stdexcept>
+
+namespace vt::server {
+
+namespace {
+int toInt(const std::string& option, const std::string& text, int low, int high) {
+    int value = 0;
+    const auto [end, error] = std::from_chars(text.data(), text.data() + text.size(), value);
+    if (error != std::errc() || end != text.data() + text.size() || value < low || value > high) {
+        throw std::invalid_argument(option + " needs a whole number from " + std::to_string(low) +
+                                    " to " + std::to_string(high));
+    }
+    return value;
+}
+
+using Setter = std::function<void(ServerConfig&, const std::string&)>;
+
+const std::map<std::string, Setter>& setters() {
+    static const std::map<std::string, Setter> table = {
+        {"--host", [](ServerConfig& c, const std::string& v) { c.host = v; }},
+        {"--port",
+         [](ServerConfig& c, const std::string& v) { c.port = toInt("--port", v, 0, 65535); }},
+        {"--port-file", [](ServerConfig& c, const std::string& v) { c.portFile = v; }},
+        {"--pg-host", [](ServerConfig& c, const std::string& v) { c.pgHost = v; }},
+        {"--pg-port", [](ServerConfig& c, const std::string& v) { c.pgPort = v; }},
+        {"--pg-database", [](ServerConfig& c, const std::string& v) { c.pgDatabase = v; }},
+        {"--mailbox", [](ServerConfig& c, const std::string& v) { c.mailbox = v; }},
+        {"--jwt-secret-file", [](ServerConfig& c, const std::string& v) { c.jwtSecretFile = v; }},
+        {"--mail-interval",
+         [](ServerConfig& c, const std::string& v) {
+             c.mailIntervalSeconds = toInt("--mail-interval", v, 1, 30);
+         }},
+        {"--db-connections",
+         [](ServerConfig& c, const std::string& v) {
+             c.restConnections = static_cast<std::size_t>(toInt("--db-connections", v, 1, 64));
+         }},
+        {"--threads",
+         [](ServerConfig& c, const std::string& v) {
+             c.httpThreads = static_cast<std::size_t>(toInt("--threads", v, 2, 1024));
+         }},
+    };
+    return table;
+}
+} // namespace
+
+ParsedCommand parseCommandLine(const std::vector<std::string>& arguments) {
+    ParsedCommand command;
+    if (arguments.empty() || arguments[0] == "--help" || arguments[0] == "-h") {
+        return command;
+    }
+    if (arguments[0] == "serve") {
+        command.kind = ParsedCommand::Kind::Serve;
+    } else if (arguments[0] == "anon-key") {
+        command.kind = ParsedCommand::Kind::AnonKey;
+    } else {
+        throw std::invalid_argument("unknown command: " + arguments[0]);
+    }
+    for (std::size_t i = 1; i < arguments.size(); i += 2) {
+        const auto setter = setters().find(arguments[i]);
+        if (setter == setters().end()) {
+            throw std::invalid_argument("unknown option: " + arguments[i]);
+        }
+        if (i + 1 >= arguments.size()) {
+            throw std::invalid_argument(arguments[i] + " needs a value");
+        }
+        setter->second(command.config, arguments[i + 1]);
+    }
+    if (command.kind == ParsedCommand::Kind::Serve &&
+        (command.config.pgHost.empty() || command.config.mailbox.empty())) {
+        throw std::invalid_argument("serve needs --pg-host and --mailbox");
+    }
+    const auto& host = command.config.host;
+    if (host != "localhost" && host != "::1" && host.rfind("127.", 0) != 0) {
+        throw std::invalid_argument("--host must be a loopback address");
+    }
+    return command;
+}
+
+const char* usageText() {
+    return "usage: vantoria-server serve --pg-host SOCKET_DIR --mailbox DIR [options]\n"
+           "       vantoria-server anon-key [--jwt-secret-file FILE]\n"
+           "\n"
+           "The JWT secret comes from --jwt-secret-file FILE (mode 0600) or, without\n"
+           "that option, from the environment variable VANTORIA_JWT_SECRET.\n"
+           "\n"
+           "serve options:\n"
+           "  --host ADDR           loopback address to listen on (127.0.0.1)\n"
+           "  --port N              port to try first (54321); a free one if taken\n"
+           "  --port-file FILE      write the bound port here once serving\n"
+           "  --pg-port N           database socket port (5432)\n"
+           "  --pg-database NAME    database (vantoria)\n"
+           "  --mail-interval S     seconds between checks for ended fasts (5)\n"
+           "  --db-connections N    database connections for API requests (8)\n"
+           "  --threads N           request threads (96)\n";
+}
+
+} // namespace vt::server

@@ -1,0 +1,40 @@
+#pragma once
+
+#include <cstddef>
+#include <optional>
+#include <string>
+#include <vector>
+
+namespace vt::server {
+
+// Settings of one server run, read once from the command line. The JWT
+// secret is not among them: it comes from a file or the environment (Keys).
+struct ServerConfig {
+    std::string host = "127.0.0.1";
+    int port = 54321;
+    std::string portFile; // where the bound port is written once serving
+    std::string pgHost;   // the database's socket directory
+    std::string pgPort = "5432";
+    std::string pgDatabase = "vantoria";
+    std::string restUser = "authenticator";
+    std::string authUser = "supabase_auth_admin";
+    std::string mailbox;       // folder that receives one file per mail
+    std::string jwtSecretFile; // empty: take VANTORIA_JWT_SECRET
+    int mailIntervalSeconds = 5;
+    std::size_t restConnections = 8;
+    std::size_t authConnections = 8;
+    std::size_t httpThreads = 96;
+};
+
+struct ParsedCommand {
+    enum class Kind { Serve, AnonKey, Help };
+    Kind kind = Kind::Help;
+    ServerConfig config;
+};
+
+// Throws std::invalid_argument with a sentence for the person at the shell.
+[[nodiscard]] ParsedCommand parseCommandLine(const std::vector<std::string>& arguments);
+
+[[nodiscard]] const char* usageText();
+
+} // namespace vt::server

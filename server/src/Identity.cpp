@@ -1,0 +1,75 @@
+#include "Identity.h"
+
+#include "HttpReplies.h"
+#include "Jwt.h"
+
+#include <cctype>
+
+namespace vt::server {
+
+namespace {
+// 8-4-4-4-12 hexadecimal digits.
+bool isUuid(const std::string& text) {
+    if (text.size() != 36) {
+        return false;
+    }
+    for (std::size_t i = 0; i < text.size(); ++i) {
+        const bool dash = i == 8 || i == 13 || i == 18 || i == 23;
+        if (dash ? text[i] != '-' : std::isxdigit(static_cast<unsigned char>(text[i])) == 0) {
+            return false;
+        }
+    }
+    return true;
+}
+
+std::string stringClaim(const nlohmann::json& claims, const char* name) {
+    const auto found = claims.find(name);
+    return found != claims.end() && found->is_string() ? found->get<std::string>() : std::string();
+}
+} // namespace
+
+std::variant<Identity, IdentityRefusal> identify(const httplib::Request& request, const Keys& keys,
+                                                 std::int64_t now) {
+    std::string token;
+    if (const auto bearer = replies::bearerToken(request)) {
+        token = *bearer;
+    } else if (request.has_header("Authorization")) {
+        return IdentityRefusal{false, "Authorization header is not a Bearer token"};
+    } else {
+        token = request.get_header_value("apikey");
+    }
+
+    const auto verified = jwt::verify(token, keys.jwt, now);
+    if (verified.outcome == jwt::Outcome::Expired) {
+        return IdentityRefusal{true, "JWT expired"};
+    }
+    if (verified.outcome != jwt::Outcome::Valid) {
+        return IdentityRefusal{false, "JWSError JWSInvalidSignature"};
+    }
+    Identity identity{stringClaim(verified.claims, "role"), verified.claims.dump(),
+                      stringClaim(verified.claims, "sub"),
+                      stringClaim(verified.claims, "session_id")};
+    if (identity.role == "anon") {
+        identity.userId.clear();
+        identity.sessionId.clear();
+        return identity;
+    }
+    if (identity.role != "authenticated" || !isUuid(identity.userId)) {
+        return IdentityRefusal{false, "JWT role or subject is not allowed here"};
+    }
+    return identity;
+}
+
+ApiKeyCheck checkApiKey(const httplib::Request& request, const Keys& keys, std::int64_t now) {
+    if (!request.has_header("apikey")) {
+        return ApiKeyCheck::Missing;
+    }
+    const auto verified = jwt::verify(request.get_header_value("apikey"), keys.jwt, now);
+    if (verified.outcome != jwt::Outcome::Valid) {
+        return ApiKeyCheck::Invalid;
+    }
+    const auto role = stringClaim(verified.claims, "role");
+    return role == "anon" || role == "service_role" ? ApiKeyCheck::Valid : ApiKeyCheck::Invalid;
+}
+
+} // namespace vt::server

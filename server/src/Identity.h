@@ -1,0 +1,38 @@
+#pragma once
+
+#include "Keys.h"
+
+#include <httplib.h>
+
+#include <cstdint>
+#include <string>
+#include <variant>
+
+namespace vt::server {
+
+// Who a REST or function request acts as, taken from its bearer JWT (the
+// apikey stands in when there is no Authorization header, as for anonymous
+// callers).
+struct Identity {
+    std::string role;       // "anon" or "authenticated"
+    std::string claimsJson; // the verified claims, for request.jwt.claims
+    std::string userId;     // "sub"; empty for anon
+    std::string sessionId;  // "session_id"; empty for anon
+    [[nodiscard]] bool anonymous() const { return role != "authenticated"; }
+};
+
+struct IdentityRefusal {
+    bool expired = false;
+    std::string message;
+};
+
+[[nodiscard]] std::variant<Identity, IdentityRefusal> identify(const httplib::Request& request,
+                                                               const Keys& keys, std::int64_t now);
+
+// Whether the apikey header holds a key of this project (role anon or
+// service_role). The hosted gateway refuses everything else.
+enum class ApiKeyCheck { Valid, Missing, Invalid };
+[[nodiscard]] ApiKeyCheck checkApiKey(const httplib::Request& request, const Keys& keys,
+                                      std::int64_t now);
+
+} // namespace vt::server

@@ -1,0 +1,21 @@
+#pragma once
+
+#include <string>
+
+namespace vt::server {
+
+// Key material derived from the one JWT secret: the JWT signing key itself,
+// and separate keys for hashing sign-in codes and refresh tokens.
+struct Keys {
+    std::string jwt;
+    std::string codes;
+    std::string refreshTokens;
+
+    // Reads the secret from secretFile, or from VANTORIA_JWT_SECRET when the
+    // path is empty (the variable is then cleared). Throws
+    // std::runtime_error with a sentence that never contains the secret.
+    [[nodiscard]] static Keys load(const std::string& secretFile);
+    [[nodiscard]] static Keys fromSecret(const std::string& secret);
+};
+
+} // namespace vt::server

@@ -1,0 +1,170 @@
+#include "Pg.h"
+
+namespace vt::server::pg {
+
+namespace {
+std::string field(const PGresult* result, int code) {
+    const char* value = PQresultErrorField(result, code);
+    return value == nullptr ? std::string() : std::string(value);
+}
+
+bool succeeded(const PGresult* result) {
+    const auto status = result == nullptr ? PGRES_FATAL_ERROR : PQresultStatus(result);
+    return status == PGRES_COMMAND_OK || status == PGRES_TUPLES_OK;
+}
+
+[[noreturn]] void throwFailure(PGconn* conn, const PGresult* result) {
+    if (result != nullptr && PQresultStatus(result) == PGRES_FATAL_ERROR &&
+        PQstatus(conn) == CONNECTION_OK && !field(result, PG_DIAG_SQLSTATE).empty()) {
+        throw ServerError(field(result, PG_DIAG_SQLSTATE), field(result, PG_DIAG_MESSAGE_PRIMARY),
+                          field(result, PG_DIAG_MESSAGE_DETAIL),
+                          field(result, PG_DIAG_MESSAGE_HINT));
+    }
+    throw ConnectionError(PQerrorMessage(conn));
+}
+
+std::vector<const char*> values(const Params& params) {
+    std::vector<const char*> pointers;
+    pointers.reserve(params.size());
+    for (const auto& param : params) {
+        pointers.push_back(param ? param->c_str() : nullptr);
+    }
+    return pointers;
+}
+
+// Results of a pipeline are read in the order sent: a prepare (when the
+// statement is new) and then the statement itself.
+struct Sent {
+    std::string newName; // set when this send also prepared the statement
+};
+
+constexpr std::size_t maxPrepared = 64;
+} // namespace
+
+Connection::Connection(const Settings& settings) : conn_(nullptr, &PQfinish) {
+    std::vector<const char*> keywords;
+    std::vector<const char*> settingValues;
+    for (const auto& [keyword, value] : settings) {
+        keywords.push_back(keyword.c_str());
+        settingValues.push_back(value.c_str());
+    }
+    keywords.push_back(nullptr);
+    settingValues.push_back(nullptr);
+    conn_.reset(PQconnectdbParams(keywords.data(), settingValues.data(), 0));
+    if (PQstatus(conn_.get()) != CONNECTION_OK) {
+        throw ConnectionError(PQerrorMessage(conn_.get()));
+    }
+}
+
+Result Connection::exec(const std::string& sql, const Params& params) {
+    auto results = pipeline({{sql, params}});
+    return std::move(results.front());
+}
+
+std::string Connection::preparedName(const std::string& sql) const {
+    const auto found = prepared_.find(sql);
+    if (found != prepared_.end()) {
+        return found->second;
+    }
+    return prepared_.size() < maxPrepared ? "vt_" + std::to_string(prepared_.size())
+                                          : std::string();
+}
+
+std::vector<Result> Connection::pipeline(const std::vector<Statement>& statements) {
+    PGconn* conn = conn_.get();
+    if (PQenterPipelineMode(conn) != 1) {
+        throw ConnectionError(PQerrorMessage(conn));
+    }
+    std::vector<Sent> sent;
+    std::unordered_map<std::string, std::string> preparing;
+    bool ok = true;
+    for (const auto& statement : statements) {
+        auto name = preparedName(statement.sql);
+        const auto pointers = values(statement.params);
+        const int count = static_cast<int>(pointers.size());
+        Sent entry;
+        if (const auto pending = preparing.find(statement.sql); pending != preparing.end()) {
+            name = pending->second;
+        } else if (!name.empty() && !prepared_.contains(statement.sql)) {
+            name += '_';
+            name += std::to_string(preparing.size());
+            ok =
+                ok && PQsendPrepare(conn, name.c_str(), statement.sql.c_str(), count, nullptr) == 1;
+            preparing.emplace(statement.sql, name);
+            entry.newName = name;
+        }
+        ok = ok && (name.empty() ? PQsendQueryParams(conn, statement.sql.c_str(), count, nullptr,
+                                                     pointers.data(), nullptr, nullptr, 0)
+                                 : PQsendQueryPrepared(conn, name.c_str(), count, pointers.data(),
+                                                       nullptr, nullptr, 0)) == 1;
+        sent.push_back(entry);
+    }
+    if (!ok || PQpipelineSync(conn) != 1) {
+        throw ConnectionError(PQerrorMessage(conn));
+    }
+
+    const auto next = [conn] {
+        Result result(PQgetResult(conn));
+        if (result.raw() == nullptr) {
+            throw ConnectionError(PQerrorMessage(conn));
+        }
+        // Each result ends with a null one.
+        while (PGresult* extra = PQgetResult(conn)) {
+            PQclear(extra);
+        }
+        return result;
+    };
+    std::vector<Result> results;
+    results.reserve(statements.size());
+    std::optional<Result> failure; // the first result that failed, prepare or statement
+    for (std::size_t i = 0; i < statements.size(); ++i) {
+        if (!sent[i].newName.empty()) {
+            auto prepared = next();
+            if (succeeded(prepared.raw())) {
+                prepared_.emplace(statements[i].sql, sent[i].newName);
+            } else if (!failure) {
+                failure.emplace(std::move(prepared));
+            }
+        }
+        results.push_back(next());
+        if (!failure && !succeeded(results.back().raw())) {
+            failure.emplace(std::move(results.back()));
+        }
+    }
+    const Result sync(PQgetResult(conn));
+    if (sync.raw() == nullptr || PQresultStatus(sync.raw()) != PGRES_PIPELINE_SYNC ||
+        PQexitPipelineMode(conn) != 1) {
+        throw ConnectionError(PQerrorMessage(conn));
+    }
+    if (failure) {
+        throwFailure(conn, failure->raw());
+    }
+    return results;
+}
+
+void Connection::recover() {
+    PGconn* conn = conn_.get();
+    if (PQstatus(conn) != CONNECTION_OK || PQpipelineStatus(conn) != PQ_PIPELINE_OFF) {
+        PQreset(conn);
+        prepared_.clear();
+        return;
+    }
+    if (PQtransactionStatus(conn) != PQTRANS_IDLE) {
+        const Result rollback(PQexec(conn, "ROLLBACK"));
+        if (PQtransactionStatus(conn) != PQTRANS_IDLE) {
+            PQreset(conn);
+            prepared_.clear();
+        }
+    }
+}
+
+bool Connection::ensureConnected() {
+    if (PQstatus(conn_.get()) == CONNECTION_OK) {
+        return true;
+    }
+    PQreset(conn_.get());
+    prepared_.clear();
+    return PQstatus(conn_.get()) == CONNECTION_OK;
+}
+
+} // namespace vt::server::pg

@@ -1,0 +1,114 @@
+#pragma once
+
+#include <libpq-fe.h>
+
+#include <map>
+#include <memory>
+#include <optional>
+#include <stdexcept>
+#include <string>
+#include <unordered_map>
+#include <vector>
+
+// A thin, exception-based layer over libpq. Every value travels as a
+// parameter; SQL text never carries input.
+namespace vt::server::pg {
+
+// An error the database reported for a statement.
+class ServerError : public std::runtime_error {
+public:
+    ServerError(std::string sqlstate, const std::string& message, std::string detail,
+                std::string hint)
+        : std::runtime_error(message), sqlstate(std::move(sqlstate)), detail(std::move(detail)),
+          hint(std::move(hint)) {}
+
+    const std::string sqlstate;
+    const std::string detail;
+    const std::string hint;
+};
+
+// The connection itself failed (the database went away or never answered).
+class ConnectionError : public std::runtime_error {
+public:
+    using std::runtime_error::runtime_error;
+};
+
+using Params = std::vector<std::optional<std::string>>;
+
+struct Statement {
+    std::string sql;
+    Params params;
+};
+
+class Result {
+public:
+    explicit Result(PGresult* result) : result_(result, &PQclear) {}
+
+    [[nodiscard]] const PGresult* raw() const { return result_.get(); }
+    [[nodiscard]] int rows() const { return PQntuples(result_.get()); }
+    [[nodiscard]] bool isNull(int row, int column) const {
+        return PQgetisnull(result_.get(), row, column) != 0;
+    }
+    [[nodiscard]] std::string text(int row, int column) const {
+        return PQgetvalue(result_.get(), row, column);
+    }
+
+private:
+    std::unique_ptr<PGresult, decltype(&PQclear)> result_;
+};
+
+// Connection settings as libpq keywords (host, port, dbname, user, ...).
+using Settings = std::map<std::string, std::string>;
+
+class Connection {
+public:
+    explicit Connection(const Settings& settings);
+
+    // Runs one statement (in its own transaction unless one is open).
+    Result exec(const std::string& sql, const Params& params = {});
+
+    // Sends all statements in one round trip; unless a transaction is open
+    // they run as one that commits when all succeed. Throws the first
+    // failure. Statements are prepared on first use and reused after.
+    std::vector<Result> pipeline(const std::vector<Statement>& statements);
+
+    // Brings a connection back to a clean state after a failed use: rolls
+    // back what is open, reconnects what is broken.
+    void recover();
+    // Reconnects when the connection broke; false if that failed.
+    bool ensureConnected();
+
+private:
+    // The name a statement is prepared under, or empty to send it unprepared.
+    std::string preparedName(const std::string& sql) const;
+
+    std::unique_ptr<PGconn, decltype(&PQfinish)> conn_;
+    std::unordered_map<std::string, std::string> prepared_; // SQL text to statement name
+};
+
+// An explicit transaction for work that must sit between statements (such as
+// writing a mail before the commit). Rolls back unless committed.
+class Transaction {
+public:
+    explicit Transaction(Connection& connection) : connection_(connection) {
+        connection_.exec("BEGIN");
+    }
+    Transaction(const Transaction&) = delete;
+    Transaction& operator=(const Transaction&) = delete;
+    ~Transaction() {
+        if (!committed_) {
+            connection_.recover();
+        }
+    }
+
+    void commit() {
+        connection_.exec("COMMIT");
+        committed_ = true;
+    }
+
+private:
+    Connection& connection_;
+    bool committed_ = false;
+};
+
+} // namespace vt::server::pg

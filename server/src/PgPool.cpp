@@ -1,0 +1,53 @@
+#include "PgPool.h"
+
+namespace vt::server::pg {
+
+Pool::Lease::~Lease() {
+    if (connection_) {
+        pool_->giveBack(std::move(connection_));
+    }
+}
+
+Pool::Pool(const Settings& settings, std::size_t size) {
+    idle_.reserve(size);
+    for (std::size_t i = 0; i < size; ++i) {
+        idle_.push_back(std::make_unique<Connection>(settings));
+    }
+}
+
+Pool::Lease Pool::acquire() {
+    std::unique_ptr<Connection> connection;
+    {
+        std::unique_lock lock(mutex_);
+        if (!idle_.empty() && waiters_.empty()) {
+            connection = std::move(idle_.back());
+            idle_.pop_back();
+        } else {
+            Waiter waiter;
+            waiters_.push_back(&waiter);
+            waiter.handedOver.wait(lock, [&waiter] { return waiter.connection != nullptr; });
+            connection = std::move(waiter.connection);
+        }
+    }
+    Lease lease(*this, std::move(connection));
+    if (!lease->ensureConnected()) {
+        throw ConnectionError("the database is not reachable");
+    }
+    return lease;
+}
+
+void Pool::giveBack(std::unique_ptr<Connection> connection) {
+    // A connection left inside a transaction would leak it to the next user.
+    connection->recover();
+    const std::lock_guard lock(mutex_);
+    if (waiters_.empty()) {
+        idle_.push_back(std::move(connection));
+        return;
+    }
+    Waiter* next = waiters_.front();
+    waiters_.pop_front();
+    next->connection = std::move(connection);
+    next->handedOver.notify_one();
+}
+
+} // namespace vt::server::pg

@@ -1,0 +1,28 @@
+#pragma once
+
+#include "Pg.h"
+#include "RestQuery.h"
+
+#include <nlohmann/json.hpp>
+
+#include <string>
+#include <vector>
+
+// SQL for the gateway's requests. Identifiers come from the catalog, values
+// travel as parameters. Every statement yields one row: the reply's JSON text
+// and the number of rows it holds.
+namespace vt::server::rest {
+
+[[nodiscard]] pg::Statement selectStatement(const Query& query);
+
+// Update the rows the filters match with the body's columns (which must be
+// columns of the table), returning the selected columns when representation
+// is true.
+[[nodiscard]] pg::Statement updateStatement(const Query& query,
+                                            const std::vector<std::string>& columns,
+                                            const std::string& bodyJson, bool representation);
+
+[[nodiscard]] pg::Statement procedureStatement(const Procedure& procedure,
+                                               const std::string& bodyJson);
+
+} // namespace vt::server::rest

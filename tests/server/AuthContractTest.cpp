@@ -1,0 +1,348 @@
+// The auth endpoints against the real stack: request and reply shapes, and
+// every refusal the app tells apart.
+#include "BackendFixture.h"
+
+#include <QDateTime>
+#include <QFile>
+#include <QtTest>
+
+#include <memory>
+
+using namespace vt::test;
+
+class AuthContractTest : public QObject {
+    Q_OBJECT
+
+private:
+    std::unique_ptr<BackendFixture> backend;
+
+    ApiReply verify(const QString& email, const QString& code) const {
+        return backend->api.send("POST", "/auth/v1/verify",
+                                 QJsonObject{{"email", email}, {"token", code}, {"type", "email"}});
+    }
+    ApiReply refresh(const QString& refreshToken) const {
+        return backend->api.send("POST", "/auth/v1/token?grant_type=refresh_token",
+                                 QJsonObject{{"refresh_token", refreshToken}});
+    }
+    static void expectError(const ApiReply& reply, int status, const QString& errorCode) {
+        QCOMPARE(reply.status, status);
+        QCOMPARE(reply.object()["code"].toInt(), status);
+        QCOMPARE(reply.object()["error_code"].toString(), errorCode);
+        QVERIFY(!reply.object()["msg"].toString().isEmpty());
+    }
+    static QString otherCode(const QString& code) {
+        return code == "00000000" ? "00000001" : "00000000";
+    }
+
+private slots:
+    void initTestCase() {
+        backend = std::make_unique<BackendFixture>();
+        if (!backend->problem().isEmpty()) {
+            QFAIL(qPrintable(backend->problem()));
+        }
+    }
+
+    void cleanupTestCase() { backend->accounts.releaseRecoveryAccounts(); }
+
+    void codeMailHoldsEightDigits() {
+        const auto email = TestAccounts::uniqueEmail("mail");
+        const auto reply = backend->api.send("POST", "/auth/v1/otp",
+                                             QJsonObject{{"email", email}, {"create_user", true}});
+        QCOMPARE(reply.status, 200);
+        QCOMPARE(reply.object(), QJsonObject());
+
+        const auto mail = backend->mailbox.take(email, "sign-in code");
+        QVERIFY(!mail.isEmpty());
+        QCOMPARE(MailboxReader::header(mail, "To"), email);
+        QVERIFY(!MailboxReader::header(mail, "Subject").isEmpty());
+        QVERIFY(mail.contains("\r\n\r\n"));
+        QVERIFY(QRegularExpression("^\\d{8}$").match(MailboxReader::signInCode(mail)).hasMatch());
+    }
+
+    void verifyAnswersWithASession() {
+        const auto email = TestAccounts::uniqueEmail("session");
+        const auto code = backend->accounts.requestCode(email);
+        const auto before = QDateTime::currentSecsSinceEpoch();
+        const auto reply = verify(email, code);
+        QCOMPARE(reply.status, 200);
+
+        const auto session = reply.object();
+        QCOMPARE(session["token_type"].toString(), "bearer");
+        QCOMPARE(session["expires_in"].toInt(), 3600);
+        QVERIFY(session["expires_at"].toInteger() >= before + 3600);
+        QVERIFY(session["expires_at"].toInteger() <= QDateTime::currentSecsSinceEpoch() + 3600);
+        QVERIFY(!session["refresh_token"].toString().isEmpty());
+        const auto user = session["user"].toObject();
+        QCOMPARE(user["email"].toString(), email);
+
+        const auto claims = tokenClaims(session["access_token"].toString());
+        QCOMPARE(claims["sub"].toString(), user["id"].toString());
+        QCOMPARE(claims["role"].toString(), "authenticated");
+        QCOMPARE(claims["aud"].toString(), "authenticated");
+        QCOMPARE(claims["email"].toString(), email);
+        QCOMPARE(claims["exp"].toInteger(), session["expires_at"].toInteger());
+        QVERIFY(!claims["session_id"].toString().isEmpty());
+    }
+
+    void addressIsTrimmedAndLowerCased() {
+        const auto email = TestAccounts::uniqueEmail("case");
+        const auto reply = backend->api.send("POST", "/auth/v1/otp",
+                                             QJsonObject{{"email", "  " + email.toUpper() + " "}});
+        QCOMPARE(reply.status, 200);
+        const auto code = MailboxReader::signInCode(backend->mailbox.take(email, "sign-in code"));
+        const auto session = verify(email.toUpper(), code);
+        QCOMPARE(session.status, 200);
+        QCOMPARE(session.object()["user"].toObject()["email"].toString(), email);
+    }
+
+    void badAddressesAreRefused_data() {
+        QTest::addColumn<QJsonValue>("email");
+        QTest::newRow("missing") << QJsonValue();
+        QTest::newRow("empty") << QJsonValue("");
+        QTest::newRow("no at sign") << QJsonValue("person.example.com");
+        QTest::newRow("two at signs") << QJsonValue("a@b@example.com");
+        QTest::newRow("header injection") << QJsonValue("a@example.com\r\nBcc: b@example.com");
+        QTest::newRow("display name") << QJsonValue("Person <a@example.com>");
+        QTest::newRow("not a string") << QJsonValue(42);
+    }
+    void badAddressesAreRefused() {
+        QFETCH(QJsonValue, email);
+        QJsonObject body{{"create_user", true}};
+        if (!email.isUndefined() && !email.isNull()) {
+            body["email"] = email;
+        }
+        expectError(backend->api.send("POST", "/auth/v1/otp", body), 400, "validation_failed");
+    }
+
+    void wrongCodesAreRefused_data() {
+        QTest::addColumn<QString>("kind");
+        QTest::newRow("another number") << "other";
+        QTest::newRow("letters") << "letters";
+        QTest::newRow("too short") << "short";
+        QTest::newRow("right code, other address") << "address";
+    }
+    void wrongCodesAreRefused() {
+        QFETCH(QString, kind);
+        const auto email = TestAccounts::uniqueEmail("wrong");
+        const auto code = backend->accounts.requestCode(email);
+        const QMap<QString, QPair<QString, QString>> attempts = {
+            {"other", {email, otherCode(code)}},
+            {"letters", {email, "abcdefgh"}},
+            {"short", {email, code.left(6)}},
+            {"address", {TestAccounts::uniqueEmail("nobody"), code}},
+        };
+        const auto reply = verify(attempts[kind].first, attempts[kind].second);
+        expectError(reply, 403, "otp_expired");
+        QCOMPARE(reply.object()["msg"].toString(), "Token has expired or is invalid");
+        // A wrong try does not spend the code.
+        QCOMPARE(verify(email, code).status, 200);
+    }
+
+    void codeWorksOnce() {
+        const auto email = TestAccounts::uniqueEmail("once");
+        const auto code = backend->accounts.requestCode(email);
+        QCOMPARE(verify(email, code).status, 200);
+        expectError(verify(email, code), 403, "otp_expired");
+    }
+
+    void codeDiesAfterFiveWrongAttempts_data() {
+        QTest::addColumn<int>("wrongAttempts");
+        QTest::addColumn<int>("status");
+        QTest::newRow("four wrong, then right") << 4 << 200;
+        QTest::newRow("five wrong, then right") << 5 << 403;
+    }
+    void codeDiesAfterFiveWrongAttempts() {
+        QFETCH(int, wrongAttempts);
+        QFETCH(int, status);
+        const auto email = TestAccounts::uniqueEmail("attempts");
+        const auto code = backend->accounts.requestCode(email);
+        for (int i = 0; i < wrongAttempts; ++i) {
+            QCOMPARE(verify(email, otherCode(code)).status, 403);
+        }
+        QCOMPARE(verify(email, code).status, status);
+    }
+
+    void expiredCodeIsRefused() {
+        const auto email = TestAccounts::uniqueEmail("expired");
+        const auto code = backend->accounts.requestCode(email);
+        QVERIFY(backend->db
+                    .exec("update auth.one_time_codes set expires_at = now() - interval '1 second' "
+                          "where email = $1",
+                          {email})
+                    .ok);
+        expectError(verify(email, code), 403, "otp_expired");
+    }
+
+    void secondCodeWithinAMinuteIsRateLimited() {
+        const auto email = TestAccounts::uniqueEmail("rate");
+        const auto first = backend->accounts.requestCode(email);
+        const auto again = backend->api.send("POST", "/auth/v1/otp", QJsonObject{{"email", email}});
+        expectError(again, 429, "over_email_send_rate_limit");
+        QCOMPARE(backend->mailbox.count(email, "sign-in code"), 0);
+
+        // A minute later a new code replaces the first one.
+        QVERIFY(
+            backend->db
+                .exec("update auth.one_time_codes set sent_at = sent_at - interval '61 seconds' "
+                      "where email = $1",
+                      {email})
+                .ok);
+        const auto second = backend->accounts.requestCode(email);
+        QVERIFY(!second.isEmpty());
+        if (second != first) {
+            expectError(verify(email, first), 403, "otp_expired");
+        }
+        QCOMPARE(verify(email, second).status, 200);
+    }
+
+    void unknownAddressWithoutSignUpIsRefused() {
+        const auto reply = backend->api.send(
+            "POST", "/auth/v1/otp",
+            QJsonObject{{"email", TestAccounts::uniqueEmail("nosignup")}, {"create_user", false}});
+        expectError(reply, 422, "otp_disabled");
+    }
+
+    void refreshRotatesAndReuseRevokesTheSession() {
+        const auto user = backend->accounts.signIn("rotate");
+        QVERIFY(user.signedIn());
+
+        const auto renewed = refresh(user.refreshToken);
+        QCOMPARE(renewed.status, 200);
+        const auto session = renewed.object();
+        const auto newRefresh = session["refresh_token"].toString();
+        QVERIFY(!newRefresh.isEmpty() && newRefresh != user.refreshToken);
+        QCOMPARE(session["user"].toObject()["id"].toString(), user.userId);
+        QCOMPARE(tokenClaims(session["access_token"].toString())["session_id"],
+                 tokenClaims(user.accessToken)["session_id"]);
+        QCOMPARE(
+            backend->api.send("GET", vaultLatest(), {}, session["access_token"].toString()).status,
+            200);
+
+        // The rotated token coming back means it leaked: the session ends.
+        expectError(refresh(user.refreshToken), 400, "refresh_token_already_used");
+        expectError(refresh(newRefresh), 400, "refresh_token_not_found");
+    }
+
+    void unknownRefreshTokenIsRefused_data() {
+        QTest::addColumn<QString>("token");
+        QTest::newRow("made up") << "not-a-token-anyone-was-given";
+        QTest::newRow("empty") << "";
+    }
+    void unknownRefreshTokenIsRefused() {
+        QFETCH(QString, token);
+        const auto reply = refresh(token);
+        QCOMPARE(reply.status, 400);
+        QVERIFY(!reply.object()["error_code"].toString().isEmpty());
+    }
+
+    void otherGrantTypesAreRefused() {
+        const auto reply = backend->api.send("POST", "/auth/v1/token?grant_type=password",
+                                             QJsonObject{{"email", "a@example.com"}});
+        QCOMPARE(reply.status, 400);
+    }
+
+    void logoutEndsSessions_data() {
+        QTest::addColumn<QByteArray>("scope");
+        QTest::addColumn<bool>("otherSessionSurvives");
+        QTest::newRow("default (global)") << QByteArray() << false;
+        QTest::newRow("local") << QByteArray("?scope=local") << true;
+    }
+    void logoutEndsSessions() {
+        QFETCH(QByteArray, scope);
+        QFETCH(bool, otherSessionSurvives);
+        const auto user = backend->accounts.signIn("logout");
+        QVERIFY(user.signedIn());
+        // A second session of the same person, on another device.
+        const auto code = backend->accounts.requestCode(user.email);
+        const auto other = verify(user.email, code).object()["refresh_token"].toString();
+
+        const auto reply =
+            backend->api.send("POST", "/auth/v1/logout" + scope, QJsonObject{}, user.accessToken);
+        QCOMPARE(reply.status, 204);
+        QVERIFY(reply.body.isEmpty());
+        expectError(refresh(user.refreshToken), 400, "refresh_token_not_found");
+        QCOMPARE(refresh(other).status, otherSessionSurvives ? 200 : 400);
+    }
+
+    void logoutNeedsASignedInToken() {
+        // Without a user token the bearer is the anon key.
+        QCOMPARE(backend->api.send("POST", "/auth/v1/logout", QJsonObject{}).status, 403);
+        const auto noBearer = backend->api.sendRaw(
+            "POST", "/auth/v1/logout", "{}",
+            {{"Content-Type", "application/json"}, {"apikey", backend->api.anonKey()}});
+        QCOMPARE(noBearer.status, 401);
+    }
+
+    void apiKeyIsRequired_data() {
+        QTest::addColumn<QByteArray>("apikey");
+        QTest::addColumn<QString>("message");
+        QTest::newRow("missing") << QByteArray() << "No API key found in request";
+        QTest::newRow("forged") << QByteArray("eyJhbGciOiJIUzI1NiJ9.e30.c2lnbmF0dXJl")
+                                << "Invalid API key";
+    }
+    void apiKeyIsRequired() {
+        QFETCH(QByteArray, apikey);
+        QFETCH(QString, message);
+        Headers headers = {{"Content-Type", "application/json"}};
+        if (!apikey.isEmpty()) {
+            headers.append({"apikey", apikey});
+        }
+        const auto reply = backend->api.sendRaw(
+            "POST", "/auth/v1/otp",
+            QJsonDocument(QJsonObject{{"email", TestAccounts::uniqueEmail("key")}}).toJson(),
+            headers);
+        QCOMPARE(reply.status, 401);
+        QCOMPARE(reply.object()["message"].toString(), message);
+        // The refused request's body was consumed: the kept-alive
+        // connection still carries the next request.
+        const auto next = backend->api.send(
+            "POST", "/auth/v1/otp", QJsonObject{{"email", TestAccounts::uniqueEmail("next")}});
+        QCOMPARE(next.status, 200);
+    }
+
+    void userTokenIsNoApiKey() {
+        const auto user = backend->accounts.signIn("apikey");
+        const auto reply =
+            backend->api.sendRaw("GET", vaultLatest(), {},
+                                 {{"apikey", user.accessToken.toUtf8()},
+                                  {"Authorization", "Bearer " + user.accessToken.toUtf8()}});
+        QCOMPARE(reply.status, 401);
+    }
+
+    // Codes and tokens go to the mail file and the reply only.
+    void secretsStayOutOfTheLogs() {
+        const auto email = TestAccounts::uniqueEmail("logs");
+        const auto code = backend->accounts.requestCode(email);
+        verify(email, otherCode(code));
+        const auto session = verify(email, code).object();
+        const auto refreshToken = session["refresh_token"].toString();
+        refresh(refreshToken);
+        refresh(refreshToken);
+
+        QFile serverLog(backend->env.backendDir() + "/server.log");
+        QVERIFY(serverLog.open(QIODevice::ReadOnly));
+        const auto logged = serverLog.readAll();
+        QVERIFY(!logged.contains(code.toUtf8()));
+        QVERIFY(!logged.contains(refreshToken.toUtf8()));
+        const auto codes =
+            backend->db.exec("select count(*) from auth.one_time_codes "
+                             "where position(convert_to($1, 'UTF8') in code_hash) > 0",
+                             {code});
+        const auto tokens =
+            backend->db.exec("select count(*) from auth.refresh_tokens "
+                             "where position(convert_to($1, 'UTF8') in token_hash) > 0",
+                             {refreshToken});
+        QVERIFY(codes.ok && tokens.ok);
+        QCOMPARE(codes.rows.value(0).value(0), "0");
+        QCOMPARE(tokens.rows.value(0).value(0), "0");
+    }
+
+private:
+    static QByteArray vaultLatest() {
+        return "/rest/v1/vaults?select=id&deleted_at=is.null&locked_at=not.is.null"
+               "&order=locked_at.desc&limit=1";
+    }
+};
+
+QTEST_GUILESS_MAIN(AuthContractTest)
+#include "AuthContractTest.moc"

@@ -1,0 +1,285 @@
+// The vault requests of the app against the real stack: each request shape,
+// the replies the app decodes, the refusals of the gateway, and two people
+// who never see each other's rows.
+#include "BackendFixture.h"
+#include "VaultSteps.h"
+
+#include <QDateTime>
+#include <QtTest>
+
+#include <memory>
+
+using namespace vt::test;
+
+class VaultContractTest : public QObject {
+    Q_OBJECT
+
+private:
+    std::unique_ptr<BackendFixture> backend;
+    TestUser alice;
+    TestUser bob;
+
+    ApiReply startFast(const TestUser& user, const QJsonObject& body) const {
+        return backend->api.send("POST", "/functions/v1/start-fast", body, user.accessToken);
+    }
+    static QSet<QString> keys(const QJsonObject& object) {
+        const auto list = object.keys();
+        return {list.begin(), list.end()};
+    }
+
+private slots:
+    void initTestCase() {
+        backend = std::make_unique<BackendFixture>();
+        if (!backend->problem().isEmpty()) {
+            QFAIL(qPrintable(backend->problem()));
+        }
+        alice = backend->accounts.signIn("alice");
+        bob = backend->accounts.signIn("bob");
+        QVERIFY(alice.signedIn() && bob.signedIn());
+    }
+
+    void cleanupTestCase() { backend->accounts.releaseRecoveryAccounts(); }
+
+    void wholeFastAsTheAppSendsIt() {
+        const auto user = backend->accounts.signIn("fast");
+        const auto start = startFast(user, {{"delay_duration_ms", 3600000}});
+        QCOMPARE(start.status, 200);
+        const auto recovery = start.object()["recovery"].toObject();
+        QVERIFY(recovery["email"].toString().contains('@'));
+        QVERIFY(!recovery["password"].toString().isEmpty());
+
+        const auto created =
+            backend->api.send("POST", "/rest/v1/rpc/create_vault",
+                              vault::createBody("4821", 3600000), user.accessToken);
+        QCOMPARE(created.status, 200);
+        const auto row = created.object();
+        const auto id = row["id"].toString();
+        QVERIFY(!id.isEmpty());
+        QCOMPARE(row["lock_status"].toString(), "setup_incomplete");
+        QCOMPARE(row["flow_position"].toString(), "ceremony.pass3");
+        QCOMPARE(row["delay_duration_ms"].toInteger(), 3600000);
+        QVERIFY(row["locked_at"].isNull());
+        QVERIFY(!created.body.contains("4821"));
+
+        const auto before = QDateTime::currentDateTimeUtc().addSecs(-1);
+        const auto locked = backend->api.send("PATCH", vault::lockPath(id), vault::lockBody("Gym"),
+                                              user.accessToken, "return=representation");
+        QCOMPARE(locked.status, 200);
+        QCOMPARE(locked.array().size(), 1);
+        const auto lockedRow = locked.array()[0].toObject();
+        QCOMPARE(keys(lockedRow),
+                 (QSet<QString>{"id", "name", "device", "note", "locked_at", "delay_duration_ms"}));
+        QCOMPARE(lockedRow["note"].toString(), "Gym");
+        QCOMPARE(lockedRow["device"].toString(), "iphone");
+        const auto lockedAtText = lockedRow["locked_at"].toString();
+        QVERIFY2(QRegularExpression(R"(^\d{4}-\d\d-\d\dT\d\d:\d\d:\d\d(\.\d+)?(Z|[+-]\d\d:\d\d)$)")
+                     .match(lockedAtText)
+                     .hasMatch(),
+                 qPrintable(lockedAtText));
+        const auto lockedAt = QDateTime::fromString(lockedAtText, Qt::ISODateWithMs);
+        QVERIFY(lockedAt >= before && lockedAt <= QDateTime::currentDateTimeUtc().addSecs(1));
+
+        const auto latest = backend->api.send("GET", vault::latestPath(), {}, user.accessToken);
+        QCOMPARE(latest.status, 200);
+        QCOMPARE(latest.array().size(), 1);
+        QCOMPARE(latest.array()[0].toObject()["id"].toString(), id);
+        QCOMPARE(latest.array()[0].toObject()["lock_status"].toString(), "retrieval_pending");
+
+        const auto early = backend->api.send("GET", vault::pinPath(id), {}, user.accessToken);
+        QCOMPARE(early.status, 200);
+        QCOMPARE(early.array(), QJsonArray());
+
+        QVERIFY(vault::endFast(backend->db, id));
+        const auto pin = backend->api.send("GET", vault::pinPath(id), {}, user.accessToken);
+        QCOMPARE(pin.status, 200);
+        QCOMPARE(pin.array(), QJsonArray({QJsonObject{{"pin", "4821"}}}));
+
+        const auto finished = backend->api.send("PATCH", vault::finishPath(id),
+                                                QJsonObject{{"lock_status", "unlocked"}},
+                                                user.accessToken, "return=representation");
+        QCOMPARE(finished.status, 200);
+        QCOMPARE(finished.array()[0].toObject()["lock_status"].toString(), "unlocked");
+        const auto after = backend->api.send("GET", vault::latestPath(), {}, user.accessToken);
+        QCOMPARE(after.array()[0].toObject()["lock_status"].toString(), "unlocked");
+    }
+
+    void preferChoosesTheReply_data() {
+        QTest::addColumn<QByteArray>("prefer");
+        QTest::addColumn<int>("status");
+        QTest::newRow("representation") << QByteArray("return=representation") << 200;
+        QTest::newRow("none") << QByteArray() << 204;
+        QTest::newRow("minimal") << QByteArray("return=minimal") << 204;
+    }
+    void preferChoosesTheReply() {
+        QFETCH(QByteArray, prefer);
+        QFETCH(int, status);
+        const auto id = vault::create(backend->api, alice, "1111");
+        QVERIFY(!id.isEmpty());
+        const auto reply = backend->api.send("PATCH", vault::lockPath(id), vault::lockBody(),
+                                             alice.accessToken, prefer);
+        QCOMPARE(reply.status, status);
+        QCOMPARE(reply.body.isEmpty(), status == 204);
+        const auto state =
+            backend->db.exec("select lock_status from public.vaults where id = $1::uuid", {id});
+        QCOMPARE(state.rows.value(0).value(0), "retrieval_pending");
+    }
+
+    void relockingKeepsTheLockTime() {
+        const auto id = vault::createLocked(backend->api, alice, "2222");
+        const auto first =
+            backend->db.exec("select locked_at from public.vaults where id = $1::uuid", {id});
+        const auto again = backend->api.send("PATCH", vault::lockPath(id), vault::lockBody(),
+                                             alice.accessToken, "return=representation");
+        QCOMPARE(again.status, 200);
+        QCOMPARE(again.array().size(), 1);
+        const auto second =
+            backend->db.exec("select locked_at from public.vaults where id = $1::uuid", {id});
+        QCOMPARE(second.rows, first.rows);
+    }
+
+    void giveUpTouchesOnlyUnlockedVaults_data() {
+        QTest::addColumn<bool>("lockedFirst");
+        QTest::addColumn<int>("rows");
+        QTest::newRow("never locked") << false << 1;
+        QTest::newRow("already locked") << true << 0;
+    }
+    void giveUpTouchesOnlyUnlockedVaults() {
+        QFETCH(bool, lockedFirst);
+        QFETCH(int, rows);
+        const auto id = lockedFirst ? vault::createLocked(backend->api, alice, "3333")
+                                    : vault::create(backend->api, alice, "3333");
+        const auto reply = backend->api.send("PATCH", vault::giveUpPath(id),
+                                             QJsonObject{{"deleted_at", "2026-03-01T18:05:09Z"}},
+                                             alice.accessToken, "return=representation");
+        QCOMPARE(reply.status, 200);
+        QCOMPARE(reply.array().size(), rows);
+        const auto state = backend->db.exec(
+            "select deleted_at is not null from public.vaults where id = $1::uuid", {id});
+        QCOMPARE(state.rows.value(0).value(0), rows == 1 ? "t" : "f");
+    }
+
+    void peopleSeeOnlyTheirOwnRows_data() {
+        QTest::addColumn<QByteArray>("method");
+        QTest::addColumn<QString>("pathKind");
+        QTest::addColumn<QJsonObject>("body");
+        QTest::newRow("latest fast") << QByteArray("GET") << "latest" << QJsonObject();
+        QTest::newRow("vault by id") << QByteArray("GET") << "byId" << QJsonObject();
+        QTest::newRow("pin after the end") << QByteArray("GET") << "pin" << QJsonObject();
+        QTest::newRow("note") << QByteArray("PATCH") << "byId" << QJsonObject{{"note", "mine"}};
+        QTest::newRow("finish") << QByteArray("PATCH") << "byId"
+                                << QJsonObject{{"lock_status", "unlocked"}};
+        QTest::newRow("give up") << QByteArray("PATCH") << "giveUp"
+                                 << QJsonObject{{"deleted_at", "2026-03-01T18:05:09Z"}};
+    }
+    void peopleSeeOnlyTheirOwnRows() {
+        QFETCH(QByteArray, method);
+        QFETCH(QString, pathKind);
+        QFETCH(QJsonObject, body);
+        // Alice's ended fast and her unlocked draft; Bob has his own fast.
+        const auto lockedId = vault::createLocked(backend->api, alice, "4444");
+        const auto draftId = vault::create(backend->api, alice, "5555");
+        QVERIFY(vault::endFast(backend->db, lockedId));
+        QVERIFY(!vault::createLocked(backend->api, bob, "6666").isEmpty());
+        const auto target = pathKind == "giveUp" ? draftId : lockedId;
+        const QMap<QString, QByteArray> paths = {
+            {"latest", vault::latestPath()},
+            {"byId", "/rest/v1/vaults?id=eq." + target.toUtf8()},
+            {"pin", vault::pinPath(target)},
+            {"giveUp", vault::giveUpPath(target)},
+        };
+        const auto before =
+            backend->db.exec("select v::text from public.vaults v where id = $1::uuid", {target});
+
+        const auto reply =
+            backend->api.send(method, paths[pathKind],
+                              method == "GET" ? std::nullopt : std::optional<QJsonObject>(body),
+                              bob.accessToken, "return=representation");
+        QCOMPARE(reply.status, 200);
+        for (const auto& row : reply.array()) {
+            QVERIFY(row.toObject()["id"].toString() != lockedId);
+            QVERIFY(row.toObject()["id"].toString() != draftId);
+            QVERIFY(!row.toObject().contains("pin"));
+        }
+        const auto after =
+            backend->db.exec("select v::text from public.vaults v where id = $1::uuid", {target});
+        QCOMPARE(after.rows, before.rows);
+    }
+
+    void startFastRefusals_data() {
+        QTest::addColumn<QJsonObject>("body");
+        QTest::addColumn<int>("status");
+        QTest::addColumn<QString>("errorCode");
+        QTest::newRow("zero") << QJsonObject{{"delay_duration_ms", 0}} << 400 << "fast_too_short";
+        QTest::newRow("a millisecond short")
+            << QJsonObject{{"delay_duration_ms", 299999}} << 400 << "fast_too_short";
+        QTest::newRow("negative") << QJsonObject{{"delay_duration_ms", -5}} << 400
+                                  << "fast_too_short";
+        QTest::newRow("over 30 days")
+            << QJsonObject{{"delay_duration_ms", 2592000001LL}} << 400 << "fast_too_long";
+        QTest::newRow("missing") << QJsonObject{} << 400 << "invalid_request";
+        QTest::newRow("text") << QJsonObject{{"delay_duration_ms", "600000"}} << 400
+                              << "invalid_request";
+    }
+    void startFastRefusals() {
+        QFETCH(QJsonObject, body);
+        QFETCH(int, status);
+        QFETCH(QString, errorCode);
+        const auto reply = startFast(bob, body);
+        QCOMPARE(reply.status, status);
+        QCOMPARE(reply.object()["error_code"].toString(), errorCode);
+        QVERIFY(!reply.object()["msg"].toString().isEmpty());
+    }
+
+    void repeatedStartKeepsTheSameAccount() {
+        const auto user = backend->accounts.signIn("repeat");
+        const auto first = startFast(user, {{"delay_duration_ms", 300000}});
+        const auto second = startFast(user, {{"delay_duration_ms", 900000}});
+        QCOMPARE(first.status, 200);
+        QCOMPARE(second.status, 200);
+        QCOMPARE(second.object()["recovery"], first.object()["recovery"]);
+    }
+
+    void createVaultChecksItsArguments_data() {
+        QTest::addColumn<QString>("pin");
+        QTest::addColumn<qint64>("delayMs");
+        QTest::newRow("three digits") << "123" << vault::tenMinutesMs;
+        QTest::newRow("five digits") << "12345" << vault::tenMinutesMs;
+        QTest::newRow("letter") << "12a4" << vault::tenMinutesMs;
+        QTest::newRow("line break") << "1234\n" << vault::tenMinutesMs;
+        QTest::newRow("too short a fast") << "1234" << qint64(299999);
+        QTest::newRow("too long a fast") << "1234" << qint64(2592000001LL);
+    }
+    void createVaultChecksItsArguments() {
+        QFETCH(QString, pin);
+        QFETCH(qint64, delayMs);
+        const auto reply = backend->api.send("POST", "/rest/v1/rpc/create_vault",
+                                             vault::createBody(pin, delayMs), bob.accessToken);
+        QCOMPARE(reply.status, 400);
+        QCOMPARE(reply.object()["code"].toString(), "22023");
+        QVERIFY(!reply.body.contains(pin.trimmed().toUtf8()));
+    }
+
+    void pinIsMailedWhenTheFastEnds() {
+        const auto user = backend->accounts.signIn("mailpin");
+        const auto id = vault::createLocked(backend->api, user, "7305");
+        QVERIFY(!id.isEmpty());
+        QVERIFY(vault::endFast(backend->db, id));
+        const auto mail = backend->mailbox.take(user.email, "ended", std::chrono::seconds(30));
+        QVERIFY2(!mail.isEmpty(), "no pin mail within 30 seconds");
+        QVERIFY(MailboxReader::body(mail).contains("7305"));
+        // Once only.
+        QTest::qWait(100);
+        QCOMPARE(backend->mailbox.count(user.email, "ended"), 0);
+    }
+
+    void runningFastIsNotMailed() {
+        const auto user = backend->accounts.signIn("nomail");
+        const auto id = vault::createLocked(backend->api, user, "8080");
+        QVERIFY(!id.isEmpty());
+        // The mailer looks every few seconds: give it a full round.
+        QVERIFY(backend->mailbox.take(user.email, "ended", std::chrono::seconds(6)).isEmpty());
+    }
+};
+
+QTEST_GUILESS_MAIN(VaultContractTest)
+#include "VaultContractTest.moc"

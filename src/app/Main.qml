@@ -33,6 +33,23 @@ ApplicationWindow {
         }
     }
 
+    Connections {
+        target: app.updater
+        function onReported(title, text) {
+            updateAlert.title = title
+            updateAlertText.text = text
+            updateAlert.open()
+        }
+    }
+
+    Dialog {
+        id: updateAlert
+        anchors.centerIn: parent
+        modal: true
+        standardButtons: Dialog.Ok
+        Label { id: updateAlertText; wrapMode: Text.WordWrap }
+    }
+
     Dialog {
         id: quitAlert
         anchors.centerIn: parent
@@ -70,6 +87,12 @@ ApplicationWindow {
             visible: app.auth.stateKind === 0
             text: "Sign out"
             onClicked: app.signOut()
+        }
+        Button {
+            Layout.alignment: Qt.AlignHCenter
+            visible: app.updater.hasController
+            text: "Check for Updates…"
+            onClicked: app.updater.checkForUpdates()
         }
     }
 }

@@ -11,6 +11,7 @@ Updater::Updater(UpdateFramework& framework, bool devBuild, QObject* parent) : Q
     controller_ = framework.startController(*this);
     connect(controller_.get(), &UpdateController::canCheckForUpdatesChanged, this,
             &Updater::setCanCheck);
+    connect(controller_.get(), &UpdateController::reported, this, &Updater::reported);
     setCanCheck(controller_->canCheckForUpdates());
 }
 

@@ -38,6 +38,8 @@ public:
 
 signals:
     void canCheckChanged();
+    // What the framework tells the person about a check: refused, up to date, newer.
+    void reported(const QString& title, const QString& text);
 
 private:
     void setCanCheck(bool value);

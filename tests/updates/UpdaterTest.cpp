@@ -32,7 +32,7 @@ private slots:
 
         bool busy = true;
         updater.isBusy = [&busy] { return busy; };
-        QSignalSpy reports(updater.controller(), &UpdateController::reported);
+        QSignalSpy reports(&updater, &Updater::reported);
         updater.checkForUpdates();
         test::settle();
         QVERIFY(transport.sent.empty());

@@ -1,5 +1,8 @@
 #include "Session.h"
 
+#include "backend/DecodingError.h"
+#include "backend/JsonFields.h"
+
 #include <QJsonDocument>
 #include <QJsonObject>
 
@@ -31,22 +34,20 @@ QByteArray Session::toStoredForm() const {
 }
 
 std::optional<Session> Session::fromStoredForm(const QByteArray& bytes) {
-    const QJsonDocument document = QJsonDocument::fromJson(bytes);
-    if (!document.isObject())
+    constexpr const char* kRecord = "stored session";
+    try {
+        const QJsonObject object = json::objectDocument(bytes, kRecord);
+        const double seconds = json::requiredNumber(object, "expiresAt", kRecord);
+        // Far outside any real expiry: unreadable rather than an overflowed instant.
+        if (std::abs(seconds) > 1e11)
+            return std::nullopt;
+        return Session{json::requiredString(object, "accessToken", kRecord),
+                       json::requiredString(object, "refreshToken", kRecord),
+                       fromSecondsSinceReferenceDate(seconds),
+                       json::requiredString(object, "email", kRecord)};
+    } catch (const DecodingError&) {
         return std::nullopt;
-    const QJsonObject object = document.object();
-    const QJsonValue access = object.value(QLatin1String("accessToken"));
-    const QJsonValue refresh = object.value(QLatin1String("refreshToken"));
-    const QJsonValue expires = object.value(QLatin1String("expiresAt"));
-    const QJsonValue email = object.value(QLatin1String("email"));
-    if (!access.isString() || !refresh.isString() || !expires.isDouble() || !email.isString())
-        return std::nullopt;
-    const double seconds = expires.toDouble();
-    // Far outside any real expiry: unreadable rather than an overflowed instant.
-    if (!std::isfinite(seconds) || std::abs(seconds) > 1e11)
-        return std::nullopt;
-    return Session{access.toString(), refresh.toString(), fromSecondsSinceReferenceDate(seconds),
-                   email.toString()};
+    }
 }
 
 } // namespace vt

@@ -1,33 +1,24 @@
 #include "TokenResponse.h"
 
 #include "backend/DecodingError.h"
-
-#include <QJsonDocument>
-#include <QJsonObject>
+#include "backend/JsonFields.h"
 
 #include <cmath>
 
 namespace vt {
 
 TokenResponse TokenResponse::decode(const QByteArray& json) {
-    const QJsonDocument document = QJsonDocument::fromJson(json);
-    if (!document.isObject())
-        throw DecodingError("token response");
-    const QJsonObject object = document.object();
-    const QJsonValue access = object.value(QLatin1String("access_token"));
-    const QJsonValue refresh = object.value(QLatin1String("refresh_token"));
-    const QJsonValue expiresIn = object.value(QLatin1String("expires_in"));
-    const QJsonValue user = object.value(QLatin1String("user"));
-    if (!access.isString() || !refresh.isString() || !expiresIn.isDouble() || !user.isObject() ||
-        !std::isfinite(expiresIn.toDouble()) || std::abs(expiresIn.toDouble()) > 1e10)
-        throw DecodingError("token response");
-
-    TokenResponse response{access.toString(), refresh.toString(), expiresIn.toDouble(), {}};
-    const QJsonValue email = user.toObject().value(QLatin1String("email"));
-    if (email.isString())
-        response.userEmail = email.toString();
-    else if (!email.isUndefined() && !email.isNull())
-        throw DecodingError("token response");
+    constexpr const char* kRecord = "token response";
+    const QJsonObject object = json::objectDocument(json, kRecord);
+    TokenResponse response{json::requiredString(object, "access_token", kRecord),
+                           json::requiredString(object, "refresh_token", kRecord),
+                           json::requiredNumber(object, "expires_in", kRecord),
+                           std::nullopt};
+    // Far outside any real lifetime: refused rather than overflowing the expiry.
+    if (std::abs(response.expiresIn) > 1e10)
+        throw DecodingError(kRecord);
+    const QJsonObject user = json::requiredObject(object, "user", kRecord);
+    response.userEmail = json::optionalString(user, "email", kRecord);
     return response;
 }
 

@@ -1,5 +1,7 @@
 #include "Supabase.h"
 
+#include "WebAddress.h"
+
 #include <QJsonDocument>
 
 namespace vt {
@@ -24,17 +26,6 @@ Supabase::Failure Supabase::offline() {
 
 namespace {
 
-// Plain concatenation; anything but an absolute http(s) address with a host is refused,
-// so a missing base never turns into a relative request reported as "offline".
-std::optional<QUrl> joinedAddress(const QString& base, const QString& path) {
-    const QUrl url(base + path, QUrl::StrictMode);
-    const QString scheme = url.scheme().toLower();
-    if (!url.isValid() || (scheme != QLatin1String("http") && scheme != QLatin1String("https")) ||
-        url.host().isEmpty())
-        return std::nullopt;
-    return url;
-}
-
 // The first of `keys` whose value is a string; other types count as absent.
 std::optional<QString> firstString(const QJsonObject& object,
                                    std::initializer_list<const char*> keys) {
@@ -51,7 +42,8 @@ std::optional<QString> firstString(const QJsonObject& object,
 Task<QByteArray> Supabase::send(QString method, QString path, std::optional<QJsonObject> body,
                                 std::optional<QString> accessToken,
                                 std::optional<QString> prefer) const {
-    const auto url = joinedAddress(baseURL_, path);
+    // Plain concatenation, no separator added or removed.
+    const auto url = webAddress(baseURL_ + path);
     if (!url)
         throw badConfig();
 

@@ -1,6 +1,6 @@
 #include "VaultRecords.h"
 
-#include "JsonFields.h"
+#include "backend/JsonFields.h"
 
 namespace vt {
 

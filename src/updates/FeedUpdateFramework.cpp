@@ -1,5 +1,6 @@
 #include "FeedUpdateFramework.h"
 
+#include "backend/WebAddress.h"
 #include "core/Spawn.h"
 
 #include <QJsonDocument>
@@ -46,10 +47,8 @@ void FeedUpdateController::checkForUpdates() {
 }
 
 Task<void> FeedUpdateController::check() {
-    const QUrl url(feedURL_, QUrl::StrictMode);
-    const QString scheme = url.scheme();
-    if (feedURL_.isEmpty() || !url.isValid() ||
-        (scheme != QLatin1String("https") && scheme != QLatin1String("http"))) {
+    const auto url = webAddress(feedURL_);
+    if (!url) {
         // No feed configured: nothing newer can be known.
         emit reported(kUpToDateTitle, upToDate(currentVersion_));
         co_return;
@@ -60,7 +59,7 @@ Task<void> FeedUpdateController::check() {
     try {
         HttpRequest request;
         request.method = "GET";
-        request.url = url;
+        request.url = *url;
         request.headers.emplaceBack("Accept", "application/json");
         request.timeout = kFeedTimeout;
         const HttpReply reply = co_await transport_.perform(std::move(request));

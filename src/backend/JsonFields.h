@@ -15,6 +15,9 @@ QJsonObject objectDocument(const QByteArray& json, const char* record);
 QList<QJsonObject> objectArrayDocument(const QByteArray& json, const char* record);
 
 QString requiredString(const QJsonObject& object, const char* key, const char* record);
+// A finite number.
+double requiredNumber(const QJsonObject& object, const char* key, const char* record);
+QJsonObject requiredObject(const QJsonObject& object, const char* key, const char* record);
 // Absent or null gives none; any other type than the one asked for throws.
 std::optional<QString> optionalString(const QJsonObject& object, const char* key,
                                       const char* record);

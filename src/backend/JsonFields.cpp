@@ -1,10 +1,12 @@
 #include "JsonFields.h"
 
-#include "backend/DecodingError.h"
+#include "DecodingError.h"
 
 #include <QJsonArray>
 #include <QJsonDocument>
 #include <QJsonValue>
+
+#include <cmath>
 
 namespace vt::json {
 
@@ -43,6 +45,20 @@ QString requiredString(const QJsonObject& object, const char* key, const char* r
     if (!value.isString())
         throw DecodingError(record);
     return value.toString();
+}
+
+double requiredNumber(const QJsonObject& object, const char* key, const char* record) {
+    const QJsonValue value = valueAt(object, key);
+    if (!value.isDouble() || !std::isfinite(value.toDouble()))
+        throw DecodingError(record);
+    return value.toDouble();
+}
+
+QJsonObject requiredObject(const QJsonObject& object, const char* key, const char* record) {
+    const QJsonValue value = valueAt(object, key);
+    if (!value.isObject())
+        throw DecodingError(record);
+    return value.toObject();
 }
 
 std::optional<QString> optionalString(const QJsonObject& object, const char* key,

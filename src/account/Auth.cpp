@@ -114,8 +114,9 @@ Task<Session> Auth::runRefresh(Session current, quint64 epoch) {
     const QJsonObject body{{QStringLiteral("refresh_token"), current.refreshToken}};
     QByteArray reply;
     try {
-        reply = co_await supabase_.send(
-            QStringLiteral("POST"), QStringLiteral("/auth/v1/token?grant_type=refresh_token"), body);
+        reply = co_await supabase_.send(QStringLiteral("POST"),
+                                        QStringLiteral("/auth/v1/token?grant_type=refresh_token"),
+                                        body);
     } catch (const Supabase::Failure& failure) {
         if (self) {
             refreshing_.reset();
@@ -167,7 +168,8 @@ Session Auth::sessionFrom(const QByteArray& reply, const QString& fallbackEmail)
     const TokenResponse response = TokenResponse::decode(reply);
     const qint64 lifetimeMSecs = qint64(std::llround(response.expiresIn * 1000.0));
     return Session{response.accessToken, response.refreshToken,
-                   clock_.now().addMSecs(lifetimeMSecs), response.userEmail.value_or(fallbackEmail)};
+                   clock_.now().addMSecs(lifetimeMSecs),
+                   response.userEmail.value_or(fallbackEmail)};
 }
 
 } // namespace vt

@@ -19,8 +19,8 @@ double secondsSinceReferenceDate(const QDateTime& moment) {
 }
 
 QDateTime fromSecondsSinceReferenceDate(double seconds) {
-    return QDateTime::fromMSecsSinceEpoch(kReferenceDateMSecs + qint64(std::llround(seconds * 1000.0)),
-                                          Qt::UTC);
+    return QDateTime::fromMSecsSinceEpoch(
+        kReferenceDateMSecs + qint64(std::llround(seconds * 1000.0)), Qt::UTC);
 }
 
 QByteArray Session::toStoredForm() const {

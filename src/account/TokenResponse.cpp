@@ -12,8 +12,7 @@ TokenResponse TokenResponse::decode(const QByteArray& json) {
     const QJsonObject object = json::objectDocument(json, kRecord);
     TokenResponse response{json::requiredString(object, "access_token", kRecord),
                            json::requiredString(object, "refresh_token", kRecord),
-                           json::requiredNumber(object, "expires_in", kRecord),
-                           std::nullopt};
+                           json::requiredNumber(object, "expires_in", kRecord), std::nullopt};
     // Far outside any real lifetime: refused rather than overflowing the expiry.
     if (std::abs(response.expiresIn) > 1e10)
         throw DecodingError(kRecord);

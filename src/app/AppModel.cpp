@@ -17,7 +17,9 @@ AppModel::AppModel(const Environment& env, QObject* parent)
                                        env.devBuild);
 
     FastFlow* flow = flow_.get();
-    updater_->isBusy = [flow] { return flow->passcodeMayBeOnPhone() || flow->typing().has_value(); };
+    updater_->isBusy = [flow] {
+        return flow->passcodeMayBeOnPhone() || flow->typing().has_value();
+    };
 
     connect(auth_.get(), &Auth::stateChanged, this, &AppModel::updateRoute);
     connect(permissions_.get(), &Permissions::automationChanged, this, &AppModel::updateRoute);
@@ -32,8 +34,7 @@ AppModel::~AppModel() = default;
 void AppModel::updateRoute() {
     const RoutingDecision next = route({configComplete_, auth_->stateKind(),
                                         permissions_->automation() == Permissions::State::Checking,
-                                        permissions_->allGranted(),
-                                        flow_->passcodeMayBeOnPhone()});
+                                        permissions_->allGranted(), flow_->passcodeMayBeOnPhone()});
     if (next == decision_)
         return;
     decision_ = next;

@@ -30,8 +30,8 @@ int main(int argc, char* argv[]) {
     // Linux has no macOS services: the simulated Mac stands in for them.
     vt::sim::SimMac mac(clock);
 
-    vt::AppModel model({mac, clock, supabase, keychain, updates, config.isComplete(),
-                        config.devBuild});
+    vt::AppModel model(
+        {mac, clock, supabase, keychain, updates, config.isComplete(), config.devBuild});
     vt::QuitGuard guard(app, model);
 
     QQmlApplicationEngine engine;

@@ -19,10 +19,11 @@ Task<HttpReply> QtHttpTransport::perform(HttpRequest request) {
                                : network_.sendCustomRequest(out, request.method);
 
     Completer<HttpReply> done;
-    QObject::connect(reply, &QNetworkReply::downloadProgress, reply, [reply](qint64 received, qint64) {
-        if (received > kMaxReplyBytes)
-            reply->abort();
-    });
+    QObject::connect(reply, &QNetworkReply::downloadProgress, reply,
+                     [reply](qint64 received, qint64) {
+                         if (received > kMaxReplyBytes)
+                             reply->abort();
+                     });
     QObject::connect(reply, &QNetworkReply::finished, reply, [reply, done]() mutable {
         reply->deleteLater();
         const QVariant status = reply->attribute(QNetworkRequest::HttpStatusCodeAttribute);

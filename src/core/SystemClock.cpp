@@ -4,7 +4,9 @@
 
 namespace vt {
 
-QDateTime SystemClock::now() const { return QDateTime::currentDateTimeUtc(); }
+QDateTime SystemClock::now() const {
+    return QDateTime::currentDateTimeUtc();
+}
 
 Task<void> SystemClock::sleep(std::chrono::milliseconds duration) {
     Completer<void> wake;

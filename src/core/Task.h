@@ -154,8 +154,12 @@ private:
 };
 
 namespace detail {
-template <typename T> Task<T> Promise<T>::get_return_object() { return Task<T>(this->state); }
-inline Task<void> Promise<void>::get_return_object() { return Task<void>(this->state); }
+template <typename T> Task<T> Promise<T>::get_return_object() {
+    return Task<T>(this->state);
+}
+inline Task<void> Promise<void>::get_return_object() {
+    return Task<void>(this->state);
+}
 } // namespace detail
 
 // The producer side of a task that is finished by a callback rather than a coroutine

@@ -4,11 +4,10 @@
 
 namespace vt {
 
-FastFlow::FastFlow(Auth& auth, const Supabase& supabase, Clock& clock, Typer typer,
-                   bool isDevBuild, QObject* parent)
+FastFlow::FastFlow(Auth& auth, const Supabase& supabase, Clock& clock, Typer typer, bool isDevBuild,
+                   QObject* parent)
     : QObject(parent), auth_(auth), supabase_(supabase), clock_(clock), typer_(typer),
-      isDevBuild_(isDevBuild),
-      unlockAt_(defaultUnlockMoment(clock.now(), isDevBuild)) {}
+      isDevBuild_(isDevBuild), unlockAt_(defaultUnlockMoment(clock.now(), isDevBuild)) {}
 
 QString FastFlow::rawValue(Device device) {
     return device == Device::Ipad ? QStringLiteral("ipad") : QStringLiteral("iphone");

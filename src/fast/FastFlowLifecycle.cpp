@@ -94,13 +94,14 @@ Task<bool> FastFlow::startOnServer(QString email) {
         const QByteArray reply =
             co_await vault::send(supabase_, vault::startFast(durationMs()), token);
         const StartReply started = StartReply::decode(reply);
-        keeper_ = started.recovery
-                      ? std::optional<Keeper>(Keeper{started.recovery->email,
-                                                     started.recovery->password})
-                      : std::nullopt;
+        keeper_ =
+            started.recovery
+                ? std::optional<Keeper>(Keeper{started.recovery->email, started.recovery->password})
+                : std::nullopt;
         startEmail_ = email;
         const QStringList candidates = EmailCodes::codes(email);
-        code_ = candidates.at(qsizetype(QRandomGenerator::system()->bounded(quint32(candidates.size()))));
+        code_ = candidates.at(
+            qsizetype(QRandomGenerator::system()->bounded(quint32(candidates.size()))));
         setStep(SetPasscode{});
         co_return true;
     } catch (const Supabase::Failure& failure) {
@@ -133,8 +134,8 @@ Task<void> FastFlow::done() {
                 co_await vault::send(supabase_, vault::createVault(body), token);
             vaultID_ = VaultRow::decodeOne(created).id;
         }
-        const QByteArray locked =
-            co_await vault::send(supabase_, vault::lock(*vaultID_, lockBody(device_, note_)), token);
+        const QByteArray locked = co_await vault::send(
+            supabase_, vault::lock(*vaultID_, lockBody(device_, note_)), token);
         const QList<VaultRow> rows = VaultRow::decodeList(locked);
         const auto running = rows.isEmpty() ? std::nullopt : rows.first().runningFast();
         if (!running)

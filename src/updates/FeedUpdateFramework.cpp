@@ -25,9 +25,11 @@ QString retrievalError() {
 
 FeedUpdateFramework::FeedUpdateFramework(HttpTransport& transport, QString feedURL,
                                          QString currentVersion)
-    : transport_(transport), feedURL_(std::move(feedURL)), currentVersion_(std::move(currentVersion)) {}
+    : transport_(transport), feedURL_(std::move(feedURL)),
+      currentVersion_(std::move(currentVersion)) {}
 
-std::unique_ptr<UpdateController> FeedUpdateFramework::startController(UpdateCheckDelegate& delegate) {
+std::unique_ptr<UpdateController>
+FeedUpdateFramework::startController(UpdateCheckDelegate& delegate) {
     return std::make_unique<FeedUpdateController>(transport_, feedURL_, currentVersion_, delegate);
 }
 

@@ -40,19 +40,23 @@ struct Rig {
     QList<Kind> states;
 
     void storeSession(qint64 secondsLeft, const QString& refresh = "refresh-1") {
-        const Session session{"access-1", refresh, clock.now().addSecs(secondsLeft), "me@example.com"};
+        const Session session{"access-1", refresh, clock.now().addSecs(secondsLeft),
+                              "me@example.com"};
         store.save(session.toStoredForm(), Auth::kAccount);
     }
     void start() {
         auth = std::make_unique<Auth>(supabase, store, clock);
-        QObject::connect(auth.get(), &Auth::stateChanged, [this] { states.append(auth->stateKind()); });
+        QObject::connect(auth.get(), &Auth::stateChanged,
+                         [this] { states.append(auth->stateKind()); });
         test::settle();
     }
     [[nodiscard]] std::optional<Session> stored() {
         const auto bytes = store.load(Auth::kAccount);
         return bytes ? Session::fromStoredForm(*bytes) : std::nullopt;
     }
-    [[nodiscard]] QString lastPath() const { return transport.lastSent().url.toString(QUrl::RemoveScheme | QUrl::RemoveAuthority); }
+    [[nodiscard]] QString lastPath() const {
+        return transport.lastSent().url.toString(QUrl::RemoveScheme | QUrl::RemoveAuthority);
+    }
 };
 
 } // namespace
@@ -147,7 +151,9 @@ private slots:
         auto token = rig.auth->accessToken(); // joins the launch-time refresh
         test::settle();
         QCOMPARE(rig.transport.sent.size(), size_t(1));
-        rig.transport.reply(status, "{\"error_code\":\"refresh_token_not_found\",\"msg\":\"Invalid Refresh Token\"}");
+        rig.transport.reply(
+            status,
+            "{\"error_code\":\"refresh_token_not_found\",\"msg\":\"Invalid Refresh Token\"}");
         test::settle();
 
         const auto failure = test::failureOf<Failure>(token);
@@ -160,7 +166,8 @@ private slots:
             // The logout goes out with the old token, not awaited.
             QCOMPARE(rig.transport.sent.size(), size_t(2));
             QCOMPARE(rig.lastPath(), QStringLiteral("/auth/v1/logout"));
-            QCOMPARE(rig.transport.lastSent().header("Authorization"), QByteArray("Bearer access-1"));
+            QCOMPARE(rig.transport.lastSent().header("Authorization"),
+                     QByteArray("Bearer access-1"));
             QCOMPARE(rig.transport.lastSent().body, std::optional<QByteArray>("{}"));
         } else {
             QCOMPARE(rig.states, QList<Kind>{Kind::SignedIn});
@@ -204,7 +211,8 @@ private slots:
     void verifySignsIn_data() {
         QTest::addColumn<QString>("replyEmail");
         QTest::addColumn<QString>("expected");
-        QTest::newRow("server's address") << "Typed@Example.com" << "Typed@Example.com";
+        QTest::newRow("server's address") << "Typed@Example.com"
+                                          << "Typed@Example.com";
         QTest::newRow("no user email: the typed one") << QString() << " typed@example.com";
     }
     void verifySignsIn() {
@@ -214,25 +222,28 @@ private slots:
         rig.start();
         auto verify = rig.auth->verify(" typed@example.com", "01234567");
         QCOMPARE(rig.lastPath(), QStringLiteral("/auth/v1/verify"));
-        QCOMPARE(rig.transport.lastBody(), (QJsonObject{{"email", " typed@example.com"},
-                                                        {"token", "01234567"},
-                                                        {"type", "email"}}));
+        QCOMPARE(rig.transport.lastBody(),
+                 (QJsonObject{
+                     {"email", " typed@example.com"}, {"token", "01234567"}, {"type", "email"}}));
         rig.transport.reply(200, tokenReply("access-9", "refresh-9", 3600, replyEmail));
         test::settle();
         QVERIFY(verify.isDone() && !verify.failed());
         QCOMPARE(rig.auth->state(), Auth::State(Auth::SignedIn{expected}));
-        QCOMPARE(rig.stored(), (Session{"access-9", "refresh-9", rig.clock.now().addSecs(3600), expected}));
+        QCOMPARE(rig.stored(),
+                 (Session{"access-9", "refresh-9", rig.clock.now().addSecs(3600), expected}));
     }
 
     void failedVerifyChangesNothing() {
         Rig rig;
         rig.start();
         auto wrong = rig.auth->verify("a@b.co", "00000000");
-        rig.transport.reply(403, "{\"code\":403,\"error_code\":\"otp_expired\",\"msg\":\"Token has expired or is invalid\"}");
+        rig.transport.reply(403, "{\"code\":403,\"error_code\":\"otp_expired\",\"msg\":\"Token has "
+                                 "expired or is invalid\"}");
         auto garbage = rig.auth->verify("a@b.co", "00000000");
         rig.transport.reply(200, "not json");
         test::settle();
-        QCOMPARE(test::failureOf<Failure>(wrong)->message, QStringLiteral("Token has expired or is invalid"));
+        QCOMPARE(test::failureOf<Failure>(wrong)->message,
+                 QStringLiteral("Token has expired or is invalid"));
         QVERIFY(test::failureOf<DecodingError>(garbage));
         QCOMPARE(rig.states, QList<Kind>{Kind::SignedOut});
         QCOMPARE(rig.store.size(), 0);
@@ -243,10 +254,13 @@ private slots:
         rig.start();
         auto send = rig.auth->sendCode("  Me@Example.com ");
         QCOMPARE(rig.lastPath(), QStringLiteral("/auth/v1/otp"));
-        QCOMPARE(rig.transport.lastBody(), (QJsonObject{{"email", "  Me@Example.com "}, {"create_user", true}}));
-        rig.transport.reply(429, "{\"error_code\":\"over_email_send_rate_limit\",\"msg\":\"wait\"}");
+        QCOMPARE(rig.transport.lastBody(),
+                 (QJsonObject{{"email", "  Me@Example.com "}, {"create_user", true}}));
+        rig.transport.reply(429,
+                            "{\"error_code\":\"over_email_send_rate_limit\",\"msg\":\"wait\"}");
         test::settle();
-        QCOMPARE(test::failureOf<Failure>(send)->code, QStringLiteral("over_email_send_rate_limit"));
+        QCOMPARE(test::failureOf<Failure>(send)->code,
+                 QStringLiteral("over_email_send_rate_limit"));
         QCOMPARE(rig.states, QList<Kind>{Kind::SignedOut});
     }
 
@@ -322,7 +336,8 @@ private slots:
         }
         qInstallMessageHandler(previous);
         for (const QString& line : logged) {
-            QVERIFY2(!line.contains("refresh-secret") && !line.contains("access-1"), qPrintable(line));
+            QVERIFY2(!line.contains("refresh-secret") && !line.contains("access-1"),
+                     qPrintable(line));
         }
     }
 };

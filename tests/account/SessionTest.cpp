@@ -12,13 +12,15 @@ class SessionTest : public QObject {
     Q_OBJECT
 private slots:
     void storedFormCountsFromReferenceDate() {
-        const Session session{"a.b.c", "r1", QDateTime::fromString("2001-01-01T00:01:00.250Z", Qt::ISODateWithMs),
+        const Session session{"a.b.c", "r1",
+                              QDateTime::fromString("2001-01-01T00:01:00.250Z", Qt::ISODateWithMs),
                               "p@example.com"};
         const QJsonObject stored = QJsonDocument::fromJson(session.toStoredForm()).object();
         QCOMPARE(stored.keys(), (QStringList{"accessToken", "email", "expiresAt", "refreshToken"}));
         QCOMPARE(stored.value("expiresAt").toDouble(), 60.25);
         QCOMPARE(Session::fromStoredForm(session.toStoredForm()), session);
-        QCOMPARE(fromSecondsSinceReferenceDate(0).toString(Qt::ISODate), QStringLiteral("2001-01-01T00:00:00Z"));
+        QCOMPARE(fromSecondsSinceReferenceDate(0).toString(Qt::ISODate),
+                 QStringLiteral("2001-01-01T00:00:00Z"));
     }
 
     void unreadableStoredForms_data() {
@@ -27,12 +29,12 @@ private slots:
         QTest::newRow("array") << QByteArray("[]");
         QTest::newRow("missing email")
             << QByteArray("{\"accessToken\":\"a\",\"refreshToken\":\"r\",\"expiresAt\":1}");
-        QTest::newRow("expiresAt as string")
-            << QByteArray("{\"accessToken\":\"a\",\"refreshToken\":\"r\",\"expiresAt\":\"1\",\"email\":\"e\"}");
-        QTest::newRow("token as number")
-            << QByteArray("{\"accessToken\":1,\"refreshToken\":\"r\",\"expiresAt\":1,\"email\":\"e\"}");
-        QTest::newRow("absurd expiry")
-            << QByteArray("{\"accessToken\":\"a\",\"refreshToken\":\"r\",\"expiresAt\":1e300,\"email\":\"e\"}");
+        QTest::newRow("expiresAt as string") << QByteArray(
+            "{\"accessToken\":\"a\",\"refreshToken\":\"r\",\"expiresAt\":\"1\",\"email\":\"e\"}");
+        QTest::newRow("token as number") << QByteArray(
+            "{\"accessToken\":1,\"refreshToken\":\"r\",\"expiresAt\":1,\"email\":\"e\"}");
+        QTest::newRow("absurd expiry") << QByteArray(
+            "{\"accessToken\":\"a\",\"refreshToken\":\"r\",\"expiresAt\":1e300,\"email\":\"e\"}");
         QTest::newRow("empty") << QByteArray();
     }
     void unreadableStoredForms() {
@@ -41,10 +43,12 @@ private slots:
     }
 
     void extraKeysAreIgnored() {
-        const auto session = Session::fromStoredForm(
-            "{\"accessToken\":\"a\",\"refreshToken\":\"r\",\"expiresAt\":-5.5,\"email\":\"e\",\"x\":[1]}");
+        const auto session =
+            Session::fromStoredForm("{\"accessToken\":\"a\",\"refreshToken\":\"r\",\"expiresAt\":-"
+                                    "5.5,\"email\":\"e\",\"x\":[1]}");
         QVERIFY(session);
-        QCOMPARE(session->expiresAt.toString(Qt::ISODateWithMs), QStringLiteral("2000-12-31T23:59:54.500Z"));
+        QCOMPARE(session->expiresAt.toString(Qt::ISODateWithMs),
+                 QStringLiteral("2000-12-31T23:59:54.500Z"));
     }
 
     void tokenResponses_data() {
@@ -52,15 +56,18 @@ private slots:
         QTest::addColumn<bool>("ok");
         QTest::addColumn<QString>("email");
 
-        const QByteArray base = "\"access_token\":\"a\",\"refresh_token\":\"r\",\"expires_in\":3600";
-        QTest::newRow("full") << "{" + base + ",\"user\":{\"email\":\"u@x.io\"}}" << true << "u@x.io";
+        const QByteArray base =
+            "\"access_token\":\"a\",\"refresh_token\":\"r\",\"expires_in\":3600";
+        QTest::newRow("full") << "{" + base + ",\"user\":{\"email\":\"u@x.io\"}}" << true
+                              << "u@x.io";
         QTest::newRow("no email") << "{" + base + ",\"user\":{}}" << true << "";
         QTest::newRow("null email") << "{" + base + ",\"user\":{\"email\":null}}" << true << "";
         QTest::newRow("numeric email") << "{" + base + ",\"user\":{\"email\":5}}" << false << "";
         QTest::newRow("no user") << "{" + base + "}" << false << "";
         QTest::newRow("user not object") << "{" + base + ",\"user\":\"u\"}" << false << "";
         QTest::newRow("expires_in as string")
-            << QByteArray("{\"access_token\":\"a\",\"refresh_token\":\"r\",\"expires_in\":\"3600\",\"user\":{}}")
+            << QByteArray("{\"access_token\":\"a\",\"refresh_token\":\"r\",\"expires_in\":\"3600\","
+                          "\"user\":{}}")
             << false << "";
         QTest::newRow("missing refresh")
             << QByteArray("{\"access_token\":\"a\",\"expires_in\":1,\"user\":{}}") << false << "";

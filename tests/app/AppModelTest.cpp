@@ -1,6 +1,6 @@
+#include "app/AppModel.h"
 #include "account/Auth.h"
 #include "account/MemoryStore.h"
-#include "app/AppModel.h"
 #include "automation/Permissions.h"
 #include "fast/FastFlow.h"
 #include "support/EventLoop.h"

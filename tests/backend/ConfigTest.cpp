@@ -18,16 +18,20 @@ private slots:
 
         QTest::newRow("complete") << QByteArray("{\"SupabaseURL\":\"https://x.example\","
                                                 "\"SupabaseAnonKey\":\"k\",\"VTDevBuild\":true}")
-                                  << "https://x.example" << "k" << true << true;
-        QTest::newRow("empty key") << QByteArray("{\"SupabaseURL\":\"https://x\",\"SupabaseAnonKey\":\"\"}")
-                                   << "https://x" << "" << false << false;
-        QTest::newRow("white space is not trimmed")
-            << QByteArray("{\"SupabaseURL\":\" \",\"SupabaseAnonKey\":\" \"}") << " " << " " << true
-            << false;
-        QTest::newRow("non-strings read as empty; dev flag only as a Boolean")
-            << QByteArray("{\"SupabaseURL\":5,\"SupabaseAnonKey\":null,\"VTDevBuild\":\"YES\"}") << ""
+                                  << "https://x.example"
+                                  << "k" << true << true;
+        QTest::newRow("empty key")
+            << QByteArray("{\"SupabaseURL\":\"https://x\",\"SupabaseAnonKey\":\"\"}") << "https://x"
             << "" << false << false;
-        QTest::newRow("not json") << QByteArray("SupabaseURL=x") << "" << "" << false << false;
+        QTest::newRow("white space is not trimmed")
+            << QByteArray("{\"SupabaseURL\":\" \",\"SupabaseAnonKey\":\" \"}") << " "
+            << " " << true << false;
+        QTest::newRow("non-strings read as empty; dev flag only as a Boolean")
+            << QByteArray("{\"SupabaseURL\":5,\"SupabaseAnonKey\":null,\"VTDevBuild\":\"YES\"}")
+            << ""
+            << "" << false << false;
+        QTest::newRow("not json") << QByteArray("SupabaseURL=x") << ""
+                                  << "" << false << false;
     }
     void readsInfoDictionary() {
         QFETCH(QByteArray, json);

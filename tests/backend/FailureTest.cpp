@@ -17,14 +17,19 @@ private slots:
             << 400
             << QByteArray("{\"error_code\":\"otp_expired\",\"msg\":\"Token has expired\","
                           "\"error\":\"x\",\"message\":\"y\"}")
-            << "otp_expired" << "Token has expired";
+            << "otp_expired"
+            << "Token has expired";
         QTest::newRow("error and error_description")
-            << 400 << QByteArray("{\"error\":\"invalid_grant\",\"error_description\":\"Bad token\"}")
-            << "invalid_grant" << "Bad token";
-        QTest::newRow("html body") << 500 << QByteArray("<html><body>oops</body></html>")
-                                   << "http_500" << "Something went wrong (500).";
+            << 400
+            << QByteArray("{\"error\":\"invalid_grant\",\"error_description\":\"Bad token\"}")
+            << "invalid_grant"
+            << "Bad token";
+        QTest::newRow("html body")
+            << 500 << QByteArray("<html><body>oops</body></html>") << "http_500"
+            << "Something went wrong (500).";
         QTest::newRow("numeric error_code falls back to error")
-            << 422 << QByteArray("{\"error_code\":42,\"error\":\"named\",\"message\":\"m\"}") << "named"
+            << 422 << QByteArray("{\"error_code\":42,\"error\":\"named\",\"message\":\"m\"}")
+            << "named"
             << "m";
         QTest::newRow("numeric error_code, no error")
             << 422 << QByteArray("{\"error_code\":42}") << "http_422"
@@ -33,12 +38,16 @@ private slots:
             << 409 << QByteArray("{\"code\":\"23505\",\"message\":\"duplicate\"}") << "http_409"
             << "duplicate";
         QTest::newRow("null msg falls through to message")
-            << 400 << QByteArray("{\"msg\":null,\"message\":\"second\"}") << "http_400" << "second";
+            << 400 << QByteArray("{\"msg\":null,\"message\":\"second\"}") << "http_400"
+            << "second";
         QTest::newRow("empty strings are used unchanged")
-            << 400 << QByteArray("{\"error_code\":\"\",\"msg\":\"\"}") << "" << "";
-        QTest::newRow("array top level") << 502 << QByteArray("[{\"error_code\":\"x\"}]")
-                                         << "http_502" << "Something went wrong (502).";
-        QTest::newRow("empty body") << 0 << QByteArray() << "http_0" << "Something went wrong (0).";
+            << 400 << QByteArray("{\"error_code\":\"\",\"msg\":\"\"}") << ""
+            << "";
+        QTest::newRow("array top level")
+            << 502 << QByteArray("[{\"error_code\":\"x\"}]") << "http_502"
+            << "Something went wrong (502).";
+        QTest::newRow("empty body") << 0 << QByteArray() << "http_0"
+                                    << "Something went wrong (0).";
         QTest::newRow("truncated json") << 401 << QByteArray("{\"error_code\":\"a") << "http_401"
                                         << "Something went wrong (401).";
         QTest::newRow("nested object values count as absent")

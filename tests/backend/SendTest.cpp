@@ -41,16 +41,19 @@ private slots:
         QTest::addColumn<QString>("prefer");
 
         QTest::newRow("auth call with body, public key")
-            << "POST" << "/auth/v1/otp" << QByteArray("{\"create_user\":true,\"email\":\"a@b.c\"}")
+            << "POST"
+            << "/auth/v1/otp" << QByteArray("{\"create_user\":true,\"email\":\"a@b.c\"}")
             << QString() << QString();
         QTest::newRow("GET without body, with token")
-            << "GET" << "/rest/v1/vaults?select=id&limit=1" << QByteArray() << "tok.en.1"
-            << QString();
-        QTest::newRow("PATCH with prefer") << "PATCH" << "/rest/v1/vaults?id=eq.1"
-                                           << QByteArray("{\"lock_status\":\"unlocked\"}") << "t"
-                                           << "return=representation";
+            << "GET"
+            << "/rest/v1/vaults?select=id&limit=1" << QByteArray() << "tok.en.1" << QString();
+        QTest::newRow("PATCH with prefer")
+            << "PATCH"
+            << "/rest/v1/vaults?id=eq.1" << QByteArray("{\"lock_status\":\"unlocked\"}") << "t"
+            << "return=representation";
         QTest::newRow("empty object body")
-            << "POST" << "/auth/v1/logout" << QByteArray("{}") << "t" << QString();
+            << "POST"
+            << "/auth/v1/logout" << QByteArray("{}") << "t" << QString();
     }
     void sendsExactlyTheseHeaders() {
         QFETCH(QString, method);
@@ -62,8 +65,8 @@ private slots:
         test::LocalHttpServer server;
         server.setReply(200, "{\"ok\":true}");
         const Supabase supabase(transport_, server.baseURL(), kAnonKey);
-        const auto reply = test::waitFor(
-            supabase.send(method, path, bodyFrom(body), optionalString(token), optionalString(prefer)));
+        const auto reply = test::waitFor(supabase.send(
+            method, path, bodyFrom(body), optionalString(token), optionalString(prefer)));
         QCOMPARE(reply, QByteArray("{\"ok\":true}"));
 
         QCOMPARE(server.received.size(), 1);
@@ -73,7 +76,8 @@ private slots:
         QCOMPARE(got.header("content-type"), std::optional<QByteArray>("application/json"));
         QCOMPARE(got.header("apikey"), std::optional<QByteArray>(kAnonKey.toUtf8()));
         const QString bearer = token.isNull() ? kAnonKey : token;
-        QCOMPARE(got.header("authorization"), std::optional<QByteArray>("Bearer " + bearer.toUtf8()));
+        QCOMPARE(got.header("authorization"),
+                 std::optional<QByteArray>("Bearer " + bearer.toUtf8()));
         QCOMPARE(got.header("prefer"),
                  prefer.isNull() ? std::nullopt : std::optional<QByteArray>(prefer.toUtf8()));
         if (body.isEmpty())
@@ -121,7 +125,8 @@ private slots:
             QVERIFY(probe.listen(QHostAddress::LocalHost, 0));
             port = probe.serverPort();
         }
-        const Supabase supabase(transport_, QStringLiteral("http://127.0.0.1:%1").arg(port), kAnonKey);
+        const Supabase supabase(transport_, QStringLiteral("http://127.0.0.1:%1").arg(port),
+                                kAnonKey);
         auto task = supabase.send("POST", "/auth/v1/otp", QJsonObject{});
         QVERIFY_THROWS_EXCEPTION(Failure, test::waitFor(task));
         QCOMPARE(*test::failureOf<Failure>(task), Supabase::offline());

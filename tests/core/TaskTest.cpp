@@ -1,5 +1,5 @@
-#include "core/Spawn.h"
 #include "core/Task.h"
+#include "core/Spawn.h"
 #include "support/EventLoop.h"
 
 #include <QtTest>

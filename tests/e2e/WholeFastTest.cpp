@@ -68,12 +68,13 @@ struct App {
         QTRY_VERIFY_WITH_TIMEOUT(model.permissions()->automation() != Permissions::State::Checking,
                                  10000);
         model.permissions()->requestAutomation();
-        QTRY_VERIFY2_WITH_TIMEOUT(model.screen() == Route::Screen::FastFlow,
-                                  qPrintable(QStringLiteral("auth %1, accessibility %2, automation %3")
-                                                 .arg(int(model.auth()->stateKind()))
-                                                 .arg(model.permissions()->accessibility())
-                                                 .arg(int(model.permissions()->automation()))),
-                                  10000);
+        QTRY_VERIFY2_WITH_TIMEOUT(
+            model.screen() == Route::Screen::FastFlow,
+            qPrintable(QStringLiteral("auth %1, accessibility %2, automation %3")
+                           .arg(int(model.auth()->stateKind()))
+                           .arg(model.permissions()->accessibility())
+                           .arg(int(model.permissions()->automation()))),
+            10000);
     }
 };
 
@@ -134,7 +135,8 @@ private slots:
         test::waitFor(app.flow().finishFast());
         QCOMPARE(app.flow().step(), Flow::Step(Flow::GetReady{}));
         QVERIFY(!app.flow().busy());
-        const auto row = db.exec("select lock_status from public.vaults where id = $1::uuid", {vaultID});
+        const auto row =
+            db.exec("select lock_status from public.vaults where id = $1::uuid", {vaultID});
         QCOMPARE(row.rows.value(0).value(0), QStringLiteral("unlocked"));
     }
 

@@ -45,7 +45,8 @@ private slots:
         // The server call is out before the countdown has run.
         QCOMPARE(f.transport.sent.size(), size_t(1));
         QCOMPARE(test::pathOf(f.transport.lastSent()), QStringLiteral("/functions/v1/start-fast"));
-        QCOMPARE(f.transport.lastBody().value("delay_duration_ms").toInteger(), f.flow.durationMs());
+        QCOMPARE(f.transport.lastBody().value("delay_duration_ms").toInteger(),
+                 f.flow.durationMs());
         QCOMPARE(f.flow.typing()->countdown, 3);
 
         // A slow server holds the overlay at 1.
@@ -61,7 +62,8 @@ private slots:
         QCOMPARE(f.flow.step(), Flow::Step(Flow::RecoveryCheck{}));
         QVERIFY(EmailCodes::codes(kEmail).contains(*f.flow.code()));
         QCOMPARE(f.flow.startEmail(), std::optional<QString>(kEmail));
-        QCOMPARE(f.flow.keeper(), (std::optional<Flow::Keeper>(Flow::Keeper{"keeper1@example.com", "k33p"})));
+        QCOMPARE(f.flow.keeper(),
+                 (std::optional<Flow::Keeper>(Flow::Keeper{"keeper1@example.com", "k33p"})));
         QCOMPARE(f.mac.scripts.size(), size_t(8));
         QVERIFY(f.flow.passcodeMayBeOnPhone());
         QVERIFY(!f.flow.busy());
@@ -155,7 +157,8 @@ private slots:
         test::signIn(f, kEmail);
         readyForDone(f);
         auto first = f.flow.done();
-        f.transport.reply(200, "{\"id\":\"" + kVault.toUtf8() + "\",\"lock_status\":\"setup_incomplete\"}");
+        f.transport.reply(200, "{\"id\":\"" + kVault.toUtf8() +
+                                   "\",\"lock_status\":\"setup_incomplete\"}");
         test::settle();
         f.transport.reply(500, "{\"message\":\"boom\"}");
         test::settle();
@@ -232,7 +235,10 @@ private slots:
         QTest::addColumn<QString>("kind");
         const QDateTime lockedAt = test::utc("2026-03-01T09:00:00");
         QTest::newRow("none") << QByteArray("[]") << "getReady";
-        QTest::newRow("unlocked") << "[" + test::lockedRow(kVault, lockedAt, 3'600'000 * 5, "unlocked") + "]"
+        QTest::newRow("unlocked") << "[" +
+                                         test::lockedRow(kVault, lockedAt, 3'600'000 * 5,
+                                                         "unlocked") +
+                                         "]"
                                   << "getReady";
         QTest::newRow("running") << "[" + test::lockedRow(kVault, lockedAt, 3'600'000 * 5) + "]"
                                  << "fasting";
@@ -248,12 +254,13 @@ private slots:
         auto load = f.flow.loadRunningFast();
         f.transport.reply(200, reply);
         test::settle();
-        const auto expected = kind == "getReady" ? Flow::StepKind::GetReady
-                            : kind == "fasting"  ? Flow::StepKind::Fasting
-                                                 : Flow::StepKind::FastOver;
+        const auto expected = kind == "getReady"  ? Flow::StepKind::GetReady
+                              : kind == "fasting" ? Flow::StepKind::Fasting
+                                                  : Flow::StepKind::FastOver;
         QCOMPARE(f.flow.stepKind(), expected);
         if (kind == "fastOver") {
-            QCOMPARE(test::pathOf(f.transport.lastSent()), "/rest/v1/vault_pins?select=pin&vault_id=eq." + kVault);
+            QCOMPARE(test::pathOf(f.transport.lastSent()),
+                     "/rest/v1/vault_pins?select=pin&vault_id=eq." + kVault);
             f.transport.reply(200, "[{\"pin\":\"5678\"}]");
             test::settle();
             QCOMPARE(f.flow.stepCode(), QStringLiteral("5678"));
@@ -279,7 +286,8 @@ private slots:
         QVERIFY(ended.isDone());
         QCOMPARE(f.transport.sent.size(), size_t(6));
         QCOMPARE(f.flow.status(),
-                 QStringLiteral("Not yet: the server says this fast hasn't ended. Try again in a minute."));
+                 QStringLiteral(
+                     "Not yet: the server says this fast hasn't ended. Try again in a minute."));
         QCOMPARE(f.flow.step(), Flow::Step(Flow::FastOver{test::sampleFast(), std::nullopt}));
     }
 
@@ -317,8 +325,9 @@ private slots:
             QVERIFY(f.flow.status().isEmpty());
         } else {
             QCOMPARE(f.flow.step(), over);
-            QCOMPARE(f.flow.status(),
-                     QStringLiteral("Couldn't finish the fast. Check your connection and try again."));
+            QCOMPARE(
+                f.flow.status(),
+                QStringLiteral("Couldn't finish the fast. Check your connection and try again."));
         }
     }
 };

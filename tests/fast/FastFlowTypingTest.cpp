@@ -60,7 +60,8 @@ private slots:
                  (QStringList{"keystroke \"0\"", "keystroke \"4\"", "keystroke \"2\"",
                               "keystroke \"7\"", "keystroke \"0\"", "keystroke \"4\"",
                               "keystroke \"2\"", "keystroke \"7\""}));
-        QCOMPARE(log.progress(), (QList<double>{0, 0.125, 0.25, 0.375, 0.5, 0.625, 0.75, 0.875, 1}));
+        QCOMPARE(log.progress(),
+                 (QList<double>{0, 0.125, 0.25, 0.375, 0.5, 0.625, 0.75, 0.875, 1}));
         QCOMPARE(f.flow.step(), Flow::Step(Flow::RecoveryCheck{}));
         QCOMPARE(f.flow.typing(), std::nullopt);
         QVERIFY(!f.flow.busy());
@@ -113,14 +114,17 @@ private slots:
         QTest::addColumn<QString>("run");
         QTest::addColumn<QString>("trouble");
         QTest::addColumn<QString>("status");
-        QTest::newRow("passcode, mirroring closed") << "passcode" << "closed"
+        QTest::newRow("passcode, mirroring closed") << "passcode"
+                                                    << "closed"
                                                     << "iPhone Mirroring isn't open.";
         QTest::newRow("e-mail, System Events error")
-            << "email" << "script"
+            << "email"
+            << "script"
             << "System Events couldn't type: Not allowed (1002) On your iPhone, clear the email "
                "field, then click the button again.";
         QTest::newRow("password, focus lost")
-            << "password" << "focus"
+            << "password"
+            << "focus"
             << "Stopped: iPhone Mirroring wasn't the front window. On your iPhone, clear the "
                "password field, then click Type the password.";
     }
@@ -149,7 +153,7 @@ private slots:
         if (run == "passcode")
             f.flow.setStep(Flow::SetPasscode{});
         auto task = run == "passcode" ? f.flow.setPasscode(0)
-                  : run == "email"    ? f.flow.typeKeeper()
+                    : run == "email"  ? f.flow.typeKeeper()
                                       : f.flow.typeKeeperPassword(0);
         f.clock.advance(60s);
         QVERIFY(task.isDone());

@@ -28,6 +28,8 @@ void VirtualClock::advance(std::chrono::milliseconds by) {
     settle();
 }
 
-void VirtualClock::setNow(QDateTime moment) { now_ = std::move(moment); }
+void VirtualClock::setNow(QDateTime moment) {
+    now_ = std::move(moment);
+}
 
 } // namespace vt::test

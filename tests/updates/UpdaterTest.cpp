@@ -1,7 +1,7 @@
+#include "updates/Updater.h"
 #include "support/EventLoop.h"
 #include "support/ScriptedTransport.h"
 #include "updates/FeedUpdateFramework.h"
-#include "updates/Updater.h"
 
 #include <QSignalSpy>
 #include <QtTest>
@@ -39,8 +39,9 @@ private slots:
         QCOMPARE(reports.size(), 1);
         QCOMPARE(reports[0][1].toString(),
                  QStringLiteral("Finish or cancel the fast you're setting up first."));
-        QCOMPARE(updater.mayPerformUpdateCheck(),
-                 (UpdateRefusal{"Vantoria", 1, "Finish or cancel the fast you're setting up first."}));
+        QCOMPARE(
+            updater.mayPerformUpdateCheck(),
+            (UpdateRefusal{"Vantoria", 1, "Finish or cancel the fast you're setting up first."}));
 
         busy = false;
         updater.checkForUpdates();
@@ -55,10 +56,13 @@ private slots:
         QTest::newRow("newer") << 200 << QByteArray("{\"version\":\"1.2.0\"}")
                                << "A new version of Vantoria is available!";
         QTest::newRow("same") << 200 << QByteArray("{\"version\":\"1.0\"}") << "You're up to date!";
-        QTest::newRow("older") << 200 << QByteArray("{\"version\":\"0.9.9\"}") << "You're up to date!";
+        QTest::newRow("older") << 200 << QByteArray("{\"version\":\"0.9.9\"}")
+                               << "You're up to date!";
         QTest::newRow("garbage") << 200 << QByteArray("<html>") << "Update Error";
-        QTest::newRow("version not a string") << 200 << QByteArray("{\"version\":2}") << "Update Error";
-        QTest::newRow("server error") << 500 << QByteArray("{\"version\":\"9.0\"}") << "Update Error";
+        QTest::newRow("version not a string")
+            << 200 << QByteArray("{\"version\":2}") << "Update Error";
+        QTest::newRow("server error")
+            << 500 << QByteArray("{\"version\":\"9.0\"}") << "Update Error";
         QTest::newRow("unreachable") << 0 << QByteArray() << "Update Error";
     }
     void feedVerdicts() {
@@ -74,7 +78,8 @@ private slots:
         QVERIFY(!updater.canCheck());
         updater.checkForUpdates(); // a second request while one runs is ignored
         QCOMPARE(transport.sent.size(), size_t(1));
-        QCOMPARE(transport.lastSent().url.toString(), QStringLiteral("https://updates.test/feed.json"));
+        QCOMPARE(transport.lastSent().url.toString(),
+                 QStringLiteral("https://updates.test/feed.json"));
         if (status == 0)
             transport.failTransfer();
         else

@@ -28,7 +28,9 @@ Task<HttpReply> QtHttpTransport::perform(HttpRequest request) {
         reply->deleteLater();
         const QVariant status = reply->attribute(QNetworkRequest::HttpStatusCodeAttribute);
         const bool aborted = reply->error() == QNetworkReply::OperationCanceledError;
-        if (!status.isValid() || aborted) {
+        // The progress check can come too late to abort a reply that arrived at once.
+        const bool oversized = reply->bytesAvailable() > kMaxReplyBytes;
+        if (!status.isValid() || aborted || oversized) {
             done.fail(std::make_exception_ptr(TransferFailed()));
             return;
         }

@@ -134,6 +134,15 @@ private slots:
                  QStringLiteral("Couldn't reach Vantoria. Check your connection."));
     }
 
+    void oversizedReplyIsRefused() {
+        test::LocalHttpServer server;
+        server.setReply(200, QByteArray(QtHttpTransport::kMaxReplyBytes + 1024, 'x'));
+        const Supabase supabase(transport_, server.baseURL(), kAnonKey);
+        auto task = supabase.send("GET", "/rest/v1/vaults");
+        QVERIFY_THROWS_EXCEPTION(Failure, test::waitFor(task));
+        QCOMPARE(test::failureOf<Failure>(task)->code, QStringLiteral("offline"));
+    }
+
     void timeoutIsOffline() {
         test::LocalHttpServer server;
         server.setMode(test::LocalHttpServer::Mode::Hang);

@@ -6,7 +6,7 @@ import Vantoria.Screens
 T.MenuItem {
     id: item
 
-    implicitWidth: label.implicitWidth + leftPadding + rightPadding
+    implicitWidth: implicitContentWidth + leftPadding + rightPadding
     implicitHeight: visible ? 24 : 0
     height: visible ? implicitHeight : 0
     leftPadding: 10
@@ -15,7 +15,6 @@ T.MenuItem {
     Accessible.name: text
 
     contentItem: Text {
-        id: label
         text: item.text
         font.pixelSize: 13
         color: item.enabled ? (item.highlighted ? Theme.textOnBrass : Theme.text) : Theme.dim

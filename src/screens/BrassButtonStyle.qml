@@ -10,7 +10,7 @@ T.Button {
     property bool ready: true
     property bool spinning: false
 
-    implicitWidth: row.implicitWidth + 28
+    implicitWidth: implicitContentWidth
     implicitHeight: 44
     focusPolicy: Qt.StrongFocus
     Accessible.role: Accessible.Button
@@ -19,24 +19,22 @@ T.Button {
     Keys.onReturnPressed: control.clicked()
     Keys.onEnterPressed: control.clicked()
 
-    contentItem: Item {
-        RowLayout {
-            id: row
-            anchors.centerIn: parent
-            spacing: 8
-            Spinner {
-                visible: control.spinning
-                color: Theme.textOnBrass
-                Layout.preferredWidth: 14
-                Layout.preferredHeight: 14
-            }
-            Text {
-                text: control.text
-                font.pixelSize: 15
-                font.weight: Font.DemiBold
-                color: Theme.textOnBrass
-            }
+    contentItem: RowLayout {
+        spacing: 8
+        Item { Layout.fillWidth: true }
+        Spinner {
+            visible: control.spinning
+            color: Theme.textOnBrass
+            Layout.preferredWidth: 14
+            Layout.preferredHeight: 14
         }
+        Text {
+            text: control.text
+            font.pixelSize: 15
+            font.weight: Font.DemiBold
+            color: Theme.textOnBrass
+        }
+        Item { Layout.fillWidth: true }
     }
 
     background: ContinuousRect {

@@ -1,5 +1,4 @@
 import QtQuick
-import QtQuick.Layouts
 import Vantoria.Screens
 
 // A passcode, large and spaced, selectable so it can be copied.

@@ -8,8 +8,8 @@ T.Button {
 
     property string link
 
-    implicitWidth: label.implicitWidth
-    implicitHeight: label.implicitHeight
+    implicitWidth: implicitContentWidth
+    implicitHeight: implicitContentHeight
     padding: 0
     focusPolicy: Qt.StrongFocus
     Accessible.role: Accessible.Link
@@ -20,7 +20,6 @@ T.Button {
     onClicked: Qt.openUrlExternally(link)
 
     contentItem: Text {
-        id: label
         text: control.text
         font.pixelSize: 11
         font.underline: control.hovered || control.visualFocus

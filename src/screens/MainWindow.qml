@@ -1,6 +1,5 @@
 import QtQuick
 import QtQuick.Controls
-import QtQuick.Templates as T
 import Vantoria.Screens
 
 // The one window: 400 wide, at least 700 high on the get-ready step and 620 otherwise,
@@ -44,7 +43,7 @@ ApplicationWindow {
     }
 
     Shortcut {
-        sequences: [StandardKey.Quit]
+        sequence: "Ctrl+Q"
         context: Qt.ApplicationShortcut
         onActivated: window.requestQuit()
     }

@@ -8,8 +8,8 @@ T.Button {
 
     property bool compact: false
 
-    implicitWidth: label.implicitWidth + leftPadding + rightPadding
-    implicitHeight: Math.max(compact ? 26 : 40, label.implicitHeight + topPadding + bottomPadding)
+    implicitWidth: implicitContentWidth + leftPadding + rightPadding
+    implicitHeight: Math.max(compact ? 26 : 40, implicitContentHeight + topPadding + bottomPadding)
     leftPadding: 14
     rightPadding: 14
     topPadding: 4
@@ -23,7 +23,6 @@ T.Button {
     Keys.onEnterPressed: control.clicked()
 
     contentItem: Text {
-        id: label
         text: control.text
         font.pixelSize: control.compact ? 12 : 14
         font.weight: Font.DemiBold

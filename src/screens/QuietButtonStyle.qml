@@ -8,8 +8,8 @@ T.Button {
 
     property color color: Theme.dim
 
-    implicitWidth: label.implicitWidth + leftPadding + rightPadding
-    implicitHeight: Math.max(24, label.implicitHeight + topPadding + bottomPadding)
+    implicitWidth: implicitContentWidth + leftPadding + rightPadding
+    implicitHeight: Math.max(24, implicitContentHeight + topPadding + bottomPadding)
     padding: 0
     opacity: enabled ? 1 : Theme.disabledOpacity
     focusPolicy: Qt.StrongFocus
@@ -20,7 +20,6 @@ T.Button {
     Keys.onEnterPressed: control.clicked()
 
     contentItem: Text {
-        id: label
         text: control.text
         font.pixelSize: 12
         color: control.color

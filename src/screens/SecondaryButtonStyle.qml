@@ -6,8 +6,8 @@ import Vantoria.Screens
 T.Button {
     id: control
 
-    implicitWidth: label.implicitWidth + leftPadding + rightPadding
-    implicitHeight: Math.max(40, label.implicitHeight + topPadding + bottomPadding)
+    implicitWidth: implicitContentWidth + leftPadding + rightPadding
+    implicitHeight: Math.max(40, implicitContentHeight + topPadding + bottomPadding)
     leftPadding: 14
     rightPadding: 14
     topPadding: 4
@@ -21,7 +21,6 @@ T.Button {
     Keys.onEnterPressed: control.clicked()
 
     contentItem: Text {
-        id: label
         text: control.text
         font.pixelSize: 14
         font.weight: Font.Medium

@@ -9,7 +9,7 @@ T.Button {
 
     property bool primary: false
 
-    implicitWidth: label.implicitWidth + leftPadding + rightPadding
+    implicitWidth: implicitContentWidth + leftPadding + rightPadding
     implicitHeight: 32
     leftPadding: primary ? 16 : 14
     rightPadding: primary ? 16 : 14
@@ -23,7 +23,6 @@ T.Button {
     Keys.onEnterPressed: control.clicked()
 
     contentItem: Text {
-        id: label
         text: control.text
         font.pixelSize: 13
         font.weight: control.primary ? Font.DemiBold : Font.Medium

@@ -8,7 +8,8 @@ ColumnLayout {
 
     Image {
         source: "images/AppIcon.png"
-        sourceSize: Qt.size(144, 144)
+        sourceSize.width: 144
+        sourceSize.height: 144
         Layout.preferredWidth: 72
         Layout.preferredHeight: 72
         Layout.bottomMargin: 12

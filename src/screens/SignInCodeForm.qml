@@ -43,7 +43,7 @@ ColumnLayout {
         inputMethodHints: Qt.ImhDigitsOnly
         enabled: !codeForm.form.busy
         text: codeForm.form.code
-        onTextEdited: codeForm.form.code = text
+        onTextChanged: codeForm.form.code = text
         onAccepted: codeForm.form.verify()
     }
     RowLayout {

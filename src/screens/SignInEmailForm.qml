@@ -26,7 +26,7 @@ ColumnLayout {
         Accessible.name: "Email"
         inputMethodHints: Qt.ImhEmailCharactersOnly | Qt.ImhNoAutoUppercase
         text: emailForm.form.email
-        onTextEdited: emailForm.form.email = text
+        onTextChanged: emailForm.form.email = text
         onAccepted: emailForm.form.sendCode()
     }
     BrassButtonStyle {

@@ -16,15 +16,9 @@ Item {
         id: capsules
         anchors.centerIn: parent
         spacing: 5
-        Repeater {
-            model: 4
-            Rectangle {
-                required property int index
-                width: 22
-                height: 4
-                radius: 2
-                color: index <= bar.current ? Theme.brass : Theme.lineStrong
-            }
-        }
+        Capsule { lit: bar.current >= 0 }
+        Capsule { lit: bar.current >= 1 }
+        Capsule { lit: bar.current >= 2 }
+        Capsule { lit: bar.current >= 3 }
     }
 }

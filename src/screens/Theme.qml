@@ -1,6 +1,5 @@
 pragma Singleton
 import QtQuick
-import Vantoria.Screens
 
 // The colours, the corner radius and the icon glyphs every screen uses.
 QtObject {

@@ -1,5 +1,4 @@
 import QtQuick
-import QtQuick.Layouts
 import Vantoria.Screens
 
 // The top strip over the fast flow screens: the step bar, and the account menu at the

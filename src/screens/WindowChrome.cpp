@@ -19,41 +19,61 @@ void WindowChrome::follow(QObject* model) {
     }
 }
 
-void WindowChrome::setAuth(Auth* auth) {
-    if (auth_ == auth)
+void WindowChrome::setApp(AppModel* app) {
+    if (app_ == app)
         return;
-    auth_ = auth;
-    follow(auth);
+    app_ = app;
+    if (app) {
+        for (QObject* model :
+             {static_cast<QObject*>(app), static_cast<QObject*>(app->auth()),
+              static_cast<QObject*>(app->flow()), static_cast<QObject*>(app->updater())})
+            follow(model);
+        connect(this, &WindowChrome::changed, this, &WindowChrome::updatePage);
+    }
     emit changed();
 }
 
-void WindowChrome::setFlow(FastFlow* flow) {
-    if (flow_ == flow)
-        return;
-    flow_ = flow;
-    follow(flow);
-    emit changed();
+QString WindowChrome::page() const {
+    return page_;
 }
 
-void WindowChrome::setUpdater(Updater* updater) {
-    if (updater_ == updater)
+void WindowChrome::updatePage() {
+    const QString next =
+        app_ ? pageFor(app_->screen(), app_->flow()->stepsInTitleBar()) : QString();
+    if (next == page_)
         return;
-    updater_ = updater;
-    follow(updater);
-    emit changed();
+    page_ = next;
+    emit pageChanged();
+}
+
+QString WindowChrome::pageFor(Route::Screen screen, bool stepsInTitleBar) {
+    switch (screen) {
+    case Route::Screen::ConfigMessage:
+        return QStringLiteral("ConfigMessageScreen.qml");
+    case Route::Screen::Spinner:
+        return QStringLiteral("SpinnerScreen.qml");
+    case Route::Screen::SignIn:
+        return QStringLiteral("SignInScreen.qml");
+    case Route::Screen::Permissions:
+        return QStringLiteral("PermissionsScreen.qml");
+    case Route::Screen::FastFlow:
+        break;
+    }
+    return stepsInTitleBar ? QStringLiteral("TitleBarFlowScreen.qml")
+                           : QStringLiteral("FooterFlowScreen.qml");
 }
 
 bool WindowChrome::onGetReady() const {
-    return flow_ && flow_->stepKind() == FastFlow::StepKind::GetReady;
+    return flow() && flow()->stepKind() == FastFlow::StepKind::GetReady;
 }
 
 QString WindowChrome::initial() const {
-    const QString email = auth_ ? auth_->email() : QString();
+    const QString email = auth() ? auth()->email() : QString();
     return email.isEmpty() ? QString() : email.left(1).toUpper();
 }
 
 QString WindowChrome::signedInAs() const {
-    return QStringLiteral("Signed in as ") + (auth_ ? auth_->email() : QString());
+    return QStringLiteral("Signed in as ") + (auth() ? auth()->email() : QString());
 }
 
 QString WindowChrome::versionText() const {
@@ -66,11 +86,11 @@ QString WindowChrome::versionText(const QString& version) {
 }
 
 bool WindowChrome::checkForUpdatesShown() const {
-    return updater_ && updater_->hasController() && flow_ && !flow_->passcodeMayBeOnPhone();
+    return updater() && updater()->hasController() && !flow()->passcodeMayBeOnPhone();
 }
 
 bool WindowChrome::footerSignOutShown() const {
-    return onGetReady() && !flow_->typingShown();
+    return onGetReady() && !flow()->typingShown();
 }
 
 } // namespace vt

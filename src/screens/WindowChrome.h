@@ -14,9 +14,9 @@ namespace vt {
 class WindowChrome : public QObject {
     Q_OBJECT
     QML_ELEMENT
-    Q_PROPERTY(vt::Auth* auth READ auth WRITE setAuth NOTIFY changed REQUIRED)
-    Q_PROPERTY(vt::FastFlow* flow READ flow WRITE setFlow NOTIFY changed REQUIRED)
-    Q_PROPERTY(vt::Updater* updater READ updater WRITE setUpdater NOTIFY changed REQUIRED)
+    Q_PROPERTY(vt::AppModel* app READ app WRITE setApp NOTIFY changed REQUIRED)
+    Q_PROPERTY(vt::Updater* updater READ updater NOTIFY changed)
+    Q_PROPERTY(QString page READ page NOTIFY pageChanged)
     Q_PROPERTY(int minimumHeight READ minimumHeight NOTIFY changed)
     Q_PROPERTY(int stepBarCurrent READ stepBarCurrent NOTIFY changed)
     Q_PROPERTY(QString initial READ initial NOTIFY changed)
@@ -29,12 +29,14 @@ class WindowChrome : public QObject {
 public:
     using QObject::QObject;
 
-    [[nodiscard]] Auth* auth() const { return auth_; }
-    void setAuth(Auth* auth);
-    [[nodiscard]] FastFlow* flow() const { return flow_; }
-    void setFlow(FastFlow* flow);
-    [[nodiscard]] Updater* updater() const { return updater_; }
-    void setUpdater(Updater* updater);
+    [[nodiscard]] AppModel* app() const { return app_; }
+    void setApp(AppModel* app);
+    [[nodiscard]] Updater* updater() const { return app_ ? app_->updater() : nullptr; }
+
+    // The file of the screen the window shows: the routed screen, and for the fast flow
+    // its title-bar or footer frame.
+    [[nodiscard]] QString page() const;
+    [[nodiscard]] static QString pageFor(Route::Screen screen, bool stepsInTitleBar);
 
     [[nodiscard]] int minimumHeight() const { return onGetReady() ? 700 : 620; }
     [[nodiscard]] int stepBarCurrent() const { return onGetReady() ? 0 : 2; }
@@ -50,14 +52,17 @@ public:
 
 signals:
     void changed();
+    void pageChanged();
 
 private:
     [[nodiscard]] bool onGetReady() const;
+    [[nodiscard]] Auth* auth() const { return app_ ? app_->auth() : nullptr; }
+    [[nodiscard]] FastFlow* flow() const { return app_ ? app_->flow() : nullptr; }
     void follow(QObject* model);
+    void updatePage();
 
-    QPointer<Auth> auth_;
-    QPointer<FastFlow> flow_;
-    QPointer<Updater> updater_;
+    QPointer<AppModel> app_;
+    QString page_;
 };
 
 } // namespace vt

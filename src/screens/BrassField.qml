@@ -25,6 +25,15 @@ T.TextField {
     Accessible.name: placeholderText
 
     background: Item {
+        Text {
+            x: field.leftPadding
+            anchors.verticalCenter: parent.verticalCenter
+            text: field.placeholderText
+            visible: field.length === 0 && field.preeditText === ""
+            color: field.placeholderTextColor
+            font: field.font
+            z: 1
+        }
         ContinuousRect {
             anchors.fill: parent
             anchors.margins: -3

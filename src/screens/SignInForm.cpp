@@ -45,7 +45,14 @@ QString SignInForm::resendLabel() const {
 }
 
 QString SignInForm::codePrompt() const {
-    return signin::codePrompt(email_);
+    return signin::codePrompt(email_, emphasis_);
+}
+
+void SignInForm::setEmphasis(const QColor& color) {
+    if (emphasis_ == color)
+        return;
+    emphasis_ = color;
+    emit emailChanged();
 }
 
 void SignInForm::sendCode() {

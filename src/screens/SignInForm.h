@@ -3,6 +3,7 @@
 #include "ModelTypes.h"
 #include "ScreenClock.h"
 
+#include <QColor>
 #include <QObject>
 #include <QPointer>
 #include <QtQml/qqmlregistration.h>
@@ -27,6 +28,7 @@ class SignInForm : public QObject {
     Q_PROPERTY(QString resendLabel READ resendLabel NOTIFY cooldownChanged)
     Q_PROPERTY(bool canResend READ canResend NOTIFY resendChanged)
     Q_PROPERTY(QString codePrompt READ codePrompt NOTIFY emailChanged)
+    Q_PROPERTY(QColor emphasis READ emphasis WRITE setEmphasis NOTIFY emailChanged)
 
 public:
     using QObject::QObject;
@@ -49,6 +51,9 @@ public:
     [[nodiscard]] QString resendLabel() const;
     [[nodiscard]] bool canResend() const { return !busy_ && cooldown_ == 0; }
     [[nodiscard]] QString codePrompt() const;
+    // The colour of the address inside the code prompt.
+    [[nodiscard]] QColor emphasis() const { return emphasis_; }
+    void setEmphasis(const QColor& color);
 
     // Trims the address and asks for a code; no guard of its own.
     Q_INVOKABLE void sendCode();
@@ -89,6 +94,7 @@ private:
     bool busy_ = false;
     QString error_;
     int cooldown_ = 0;
+    QColor emphasis_;
     quint64 cooldownRound_ = 0;
 };
 

@@ -45,10 +45,12 @@ QString resendLabel(int cooldown) {
     return QStringLiteral("Resend in 0:%1").arg(cooldown, 2, 10, QLatin1Char('0'));
 }
 
-QString codePrompt(const QString& email) {
-    return QStringLiteral("Enter the %1-digit code we sent to <b>%2</b>.")
-        .arg(kCodeLength)
-        .arg(email.toHtmlEscaped());
+QString codePrompt(const QString& email, const QColor& emphasis) {
+    QString address = QStringLiteral("<b>%1</b>").arg(email.toHtmlEscaped());
+    if (emphasis.isValid())
+        address = QStringLiteral("<font color=\"%1\">%2</font>")
+                      .arg(emphasis.name(QColor::HexRgb), address);
+    return QStringLiteral("Enter the %1-digit code we sent to %2.").arg(kCodeLength).arg(address);
 }
 
 } // namespace vt::signin

@@ -1,5 +1,6 @@
 #pragma once
 
+#include <QColor>
 #include <QString>
 
 // What the sign-in screen decides and says, apart from the screen.
@@ -25,7 +26,8 @@ inline constexpr int kResendCooldownSeconds = 60;
 // "Send a new code", or "Resend in 0:SS" while the cooldown runs.
 [[nodiscard]] QString resendLabel(int cooldown);
 
-// "Enter the 8-digit code we sent to <b>address</b>." as styled text, the address escaped.
-[[nodiscard]] QString codePrompt(const QString& email);
+// "Enter the 8-digit code we sent to <address>." as styled text: the address escaped, in
+// bold and, when given, in the emphasis colour.
+[[nodiscard]] QString codePrompt(const QString& email, const QColor& emphasis = {});
 
 } // namespace vt::signin

@@ -16,6 +16,7 @@ Item {
         id: form
         auth: view.auth
         clock: view.clock
+        emphasis: Theme.text
         onFocusField: view.focusField()
     }
 

@@ -156,6 +156,9 @@ private slots:
                  "Enter the 8-digit code we sent to <b>me@example.com</b>.");
         QCOMPARE(signin::codePrompt("<i>x</i>@a.b"),
                  "Enter the 8-digit code we sent to <b>&lt;i&gt;x&lt;/i&gt;@a.b</b>.");
+        QCOMPARE(signin::codePrompt("me@example.com", QColor(233, 231, 226)),
+                 "Enter the 8-digit code we sent to "
+                 "<font color=\"#e9e7e2\"><b>me@example.com</b></font>.");
     }
 
     void automationRowFollowsTheState_data() {

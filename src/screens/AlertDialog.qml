@@ -12,45 +12,51 @@ T.Dialog {
     parent: T.Overlay.overlay
     anchors.centerIn: parent
     width: 300
+    implicitHeight: implicitContentHeight + topPadding + bottomPadding
     modal: true
     focus: true
-    padding: 20
+    padding: 0
     closePolicy: T.Popup.CloseOnEscape
 
-    contentItem: ColumnLayout {
-        spacing: 10
-        Accessible.role: Accessible.AlertMessage
-        Accessible.name: dialog.title
-        Text {
-            text: dialog.title
-            font.pixelSize: 13
-            font.weight: Font.DemiBold
-            color: Theme.text
-            wrapMode: Text.Wrap
-            Layout.fillWidth: true
-        }
-        Text {
-            text: dialog.text
-            font.pixelSize: 12
-            color: Theme.dim
-            wrapMode: Text.Wrap
-            Layout.fillWidth: true
-        }
-        PrimaryButtonStyle {
-            objectName: "alertOk"
-            text: "OK"
-            compact: true
-            focus: true
-            Layout.alignment: Qt.AlignRight
-            Layout.topMargin: 6
-            onClicked: dialog.close()
-        }
-    }
-    background: ContinuousRect {
+    contentItem: Rectangle {
+        implicitWidth: children[0].implicitWidth + 40
+        implicitHeight: children[0].implicitHeight + 40
         radius: 12
         color: Theme.raised
-        borderColor: Theme.lineStrong
-        borderWidth: 1
+        border.color: Theme.lineStrong
+        border.width: 1
+
+        ColumnLayout {
+            anchors.fill: parent
+            anchors.margins: 20
+            spacing: 10
+            Accessible.role: Accessible.AlertMessage
+            Accessible.name: dialog.title
+            Text {
+                text: dialog.title
+                font.pixelSize: 13
+                font.weight: Font.DemiBold
+                color: Theme.text
+                wrapMode: Text.Wrap
+                Layout.fillWidth: true
+            }
+            Text {
+                text: dialog.text
+                font.pixelSize: 12
+                color: Theme.dim
+                wrapMode: Text.Wrap
+                Layout.fillWidth: true
+            }
+            PrimaryButtonStyle {
+                objectName: "alertOk"
+                text: "OK"
+                compact: true
+                focus: true
+                Layout.alignment: Qt.AlignRight
+                Layout.topMargin: 6
+                onClicked: dialog.close()
+            }
+        }
     }
     T.Overlay.modal: Rectangle { color: Qt.rgba(0, 0, 0, 0.5) }
 }

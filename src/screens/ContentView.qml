@@ -13,7 +13,8 @@ Item {
     }
 
     implicitWidth: Theme.windowWidth
-    implicitHeight: chrome.minimumHeight
+    // At least the step's minimum; more when the screen needs it, as the banner can.
+    implicitHeight: Math.max(chrome.minimumHeight, screen.implicitHeight)
 
     Backdrop { anchors.fill: parent }
 

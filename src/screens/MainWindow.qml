@@ -14,8 +14,8 @@ ApplicationWindow {
     width: Theme.windowWidth
     minimumWidth: Theme.windowWidth
     maximumWidth: Theme.windowWidth
-    minimumHeight: content.chrome.minimumHeight
-    height: content.chrome.minimumHeight
+    minimumHeight: content.implicitHeight
+    height: content.implicitHeight
     color: Theme.bg
     visible: true
     palette.window: Theme.bg

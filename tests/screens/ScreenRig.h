@@ -61,7 +61,8 @@ public:
     FakeMac mac;
 
 private:
-    FeedUpdateFramework updates_{transport, QString(), QStringLiteral("1.0")};
+    FeedUpdateFramework updates_{transport, QStringLiteral("https://updates.test/feed.json"),
+                                 QStringLiteral("1.0")};
     std::unique_ptr<AppModel> model_;
     ScreenClock screenClock_{clock};
     QQmlApplicationEngine engine_;

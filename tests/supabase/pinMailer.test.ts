@@ -4,7 +4,7 @@ import { after, before, beforeEach, test } from "node:test";
 import nodemailer from "nodemailer";
 import postgres from "postgres";
 import { postgresDatabase } from "../../supabase/functions/pin-mailer/database.ts";
-import { mailDuePins } from "../../supabase/functions/pin-mailer/mailer.ts";
+import { mailDuePins, type Limits } from "../../supabase/functions/pin-mailer/mailer.ts";
 import { relayOutbox } from "../../supabase/functions/pin-mailer/smtp.ts";
 import { backendEnv } from "./support/backend.ts";
 import { createPrivateDatabase, type PrivateDatabase } from "./support/privateDatabase.ts";
@@ -35,7 +35,7 @@ beforeEach(() => {
 
 // The mailer as the edge function runs it, on its own connection, with the
 // relay reached over plain SMTP on loopback.
-function mailer(password = sink.password) {
+function mailer(password = sink.password, limits: Partial<Limits> = {}) {
   const client = postgres({ host: env.pgHost, port: env.pgPort, database: db.name, username: env.pgUser, max: 1, prepare: false });
   clients.push(client);
   const transporter = nodemailer.createTransport({
@@ -45,7 +45,7 @@ function mailer(password = sink.password) {
     ignoreTLS: true,
     auth: { user: sink.user, pass: password },
   });
-  return () => mailDuePins(postgresDatabase(client), relayOutbox(transporter, sender));
+  return () => mailDuePins(postgresDatabase(client), relayOutbox(transporter, sender), limits);
 }
 
 async function person(): Promise<{ id: string; email: string }> {
@@ -158,4 +158,19 @@ test("rounds running at the same time mail each fast once", async () => {
   for (const owner of owners) {
     assert.equal(sink.mailsTo(owner.email).length, 1, owner.email);
   }
+});
+
+test("a round stops claiming when its time is up or its count is reached; the rest go out next round", async () => {
+  const owners = [await person(), await person(), await person()];
+  for (const [i, owner] of owners.entries()) {
+    await fast(owner, "iPhone", `810${i}`, "ended", 3 - i);
+  }
+  // Each reading of this clock is 15 seconds after the one before.
+  let clock = 0;
+  const slowClock = () => (clock += 15_000);
+
+  assert.deepEqual(await mailer(undefined, { timeBudgetMs: 40_000, now: slowClock })(), { sent: 2 });
+  assert.deepEqual(owners.map((o) => sink.mailsTo(o.email).length), [1, 1, 0]);
+  assert.deepEqual(await mailer(undefined, { maxMails: 1 })(), { sent: 1 });
+  assert.deepEqual(owners.map((o) => sink.mailsTo(o.email).length), [1, 1, 1]);
 });

@@ -54,16 +54,27 @@ const claimOne =
   "select email, coalesce(vault_name, '') as vault_name, pin " +
   "from private.claim_due_pin_mails(1)";
 
-// Sends at most maxMails pins in one round.
+export interface Limits {
+  maxMails: number;
+  // No pin is claimed once this many milliseconds have passed, so the round
+  // commits well before its caller gives up on it.
+  timeBudgetMs: number;
+  now: () => number;
+}
+
+const defaultLimits: Limits = { maxMails: 200, timeBudgetMs: 40_000, now: () => Date.now() };
+
 export async function mailDuePins(
   database: Database,
   outbox: Outbox,
-  maxMails = 200,
+  limits: Partial<Limits> = {},
 ): Promise<Round> {
+  const { maxMails, timeBudgetMs, now } = { ...defaultLimits, ...limits };
+  const startedAt = now();
   return await database.transaction(async (transaction) => {
     await transaction.query("select set_config('role', 'service_role', true)");
     const round: Round = { sent: 0 };
-    while (round.sent < maxMails) {
+    while (round.sent < maxMails && now() - startedAt < timeBudgetMs) {
       let claimed = false;
       try {
         await transaction.savepoint(async (queries) => {

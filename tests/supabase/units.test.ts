@@ -1,6 +1,8 @@
 // The function handlers on their own, with the upstream and the mail round
 // faked: what they pass through and what they refuse.
 import assert from "node:assert/strict";
+import { readFileSync } from "node:fs";
+import { join } from "node:path";
 import { describe, test } from "node:test";
 import { handlePinMailer } from "../../supabase/functions/pin-mailer/handler.ts";
 import { smtpSettings, transportOptions } from "../../supabase/functions/pin-mailer/smtp.ts";
@@ -189,5 +191,15 @@ describe("the relay settings", () => {
         return true;
       });
     });
+  }
+});
+
+test("the edge runtime loads the same package versions as these tests", () => {
+  const root = process.env.VANTORIA_SOURCE_DIR ?? "";
+  const read = (path: string) => JSON.parse(readFileSync(join(root, path), "utf8"));
+  const imports: Record<string, string> = read("supabase/functions/pin-mailer/deno.json").imports;
+  const tested: Record<string, string> = read("tests/supabase/package.json").dependencies;
+  for (const [name, specifier] of Object.entries(imports)) {
+    assert.equal(specifier, `npm:${name}@${tested[name]}`);
   }
 });

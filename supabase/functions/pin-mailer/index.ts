@@ -6,14 +6,18 @@ import postgres from "postgres";
 import { postgresDatabase } from "./database.ts";
 import { handlePinMailer } from "./handler.ts";
 import { mailDuePins } from "./mailer.ts";
-import { relayOutbox, smtpSettings, transportOptions } from "./smtp.ts";
+import { relayOutbox, SettingsError, smtpSettings, transportOptions } from "./smtp.ts";
 
 const env = (name: string) => Deno.env.get(name);
 
 async function runRound() {
   const settings = smtpSettings(env);
+  const databaseUrl = env("SUPABASE_DB_URL");
+  if (!databaseUrl) {
+    throw new SettingsError("SUPABASE_DB_URL is not set");
+  }
   // prepare: false keeps it working behind the transaction pooler too.
-  const sql = postgres(env("SUPABASE_DB_URL") ?? "", { max: 1, prepare: false });
+  const sql = postgres(databaseUrl, { max: 1, prepare: false });
   const transporter = nodemailer.createTransport(transportOptions(settings));
   try {
     return await mailDuePins(postgresDatabase(sql), relayOutbox(transporter, settings.from));

@@ -1,5 +1,7 @@
 // The pin mailer against the backend's SQL and a local mail relay.
 import assert from "node:assert/strict";
+import { readFileSync } from "node:fs";
+import { join } from "node:path";
 import { after, before, beforeEach, test } from "node:test";
 import nodemailer from "nodemailer";
 import postgres from "postgres";
@@ -173,4 +175,44 @@ test("a round stops claiming when its time is up or its count is reached; the re
   assert.deepEqual(owners.map((o) => sink.mailsTo(o.email).length), [1, 1, 0]);
   assert.deepEqual(await mailer(undefined, { maxMails: 1 })(), { sent: 1 });
   assert.deepEqual(owners.map((o) => sink.mailsTo(o.email).length), [1, 1, 1]);
+});
+
+test("the scheduled job calls the pin mailer with the vault's address and secret, and waits for both", async () => {
+  const migration = readFileSync(
+    join(process.env.VANTORIA_SOURCE_DIR ?? "", "supabase/migrations/20261214000200_pin_mailer_schedule.sql"),
+    "utf8",
+  );
+  const job = /\$job\$([\s\S]*?)\$job\$/.exec(migration)?.[1] ?? "";
+  // Stand-ins for pg_net's call and the vault's view, which this database lacks.
+  await db.sql
+    .unsafe(
+      `create schema net;
+       create table net.calls (url text, headers jsonb, body jsonb, timeout_milliseconds int);
+       create function net.http_post(url text, body jsonb default '{}', params jsonb default '{}',
+                                     headers jsonb default '{}', timeout_milliseconds int default 5000)
+         returns bigint language sql
+         as 'insert into net.calls values (url, headers, body, timeout_milliseconds) returning 1::bigint';
+       create schema vault;
+       create table vault.decrypted_secrets (name text, decrypted_secret text);`,
+    )
+    .simple();
+  const calls = async () => await db.sql`select url, headers, body from net.calls`;
+
+  await db.sql.unsafe(job);
+  await db.sql`insert into vault.decrypted_secrets values ('project_url', 'https://project.example')`;
+  await db.sql.unsafe(job);
+  assert.deepEqual([...(await calls())], []);
+
+  await db.sql`insert into vault.decrypted_secrets values ('pin_mailer_secret', 'scheduler-secret')`;
+  await db.sql.unsafe(job);
+  assert.deepEqual(
+    [...(await calls())],
+    [
+      {
+        url: "https://project.example/functions/v1/pin-mailer",
+        headers: { "Content-Type": "application/json", Authorization: "Bearer scheduler-secret" },
+        body: {},
+      },
+    ],
+  );
 });

@@ -33,7 +33,7 @@ begin
           'Content-Type', 'application/json',
           'Authorization', 'Bearer ' || secrets.token),
         body := '{}'::jsonb,
-        timeout_milliseconds := 55000)
+        timeout_milliseconds := 120000)
       from (select max(s.decrypted_secret) filter (where s.name = 'project_url') as url,
                    max(s.decrypted_secret) filter (where s.name = 'pin_mailer_secret') as token
             from vault.decrypted_secrets s

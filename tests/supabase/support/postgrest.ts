@@ -42,7 +42,7 @@ function statusOf(sqlstate: string, role: string): number {
   if (sqlstate === "42501") {
     return role === "anon" ? 401 : 403;
   }
-  return sqlstate.startsWith("P0") ? 400 : sqlstate.startsWith("23") ? 409 : 400;
+  return sqlstate === "23503" || sqlstate === "23505" ? 409 : 400;
 }
 
 export async function serveStartFastRpc(sql: Sql, anonKey: string, secret: string): Promise<Served> {

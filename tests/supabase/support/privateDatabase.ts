@@ -34,9 +34,10 @@ export interface PrivateDatabase {
 }
 
 export async function createPrivateDatabase(env: BackendEnv, tag: string): Promise<PrivateDatabase> {
-  const name = `vantoria_${tag}_${process.pid}`;
+  // One name a tag: a copy left by a run that crashed goes at the next start.
+  const name = `vantoria_${tag}`;
   const admin = superuser(env, "postgres");
-  await admin.unsafe(`drop database if exists ${name}`);
+  await admin.unsafe(`drop database if exists ${name} with (force)`);
   await admin.unsafe(`create database ${name}`);
   // One session a file, as psql runs them: a file may change its role.
   for (const file of schemaFiles()) {

@@ -4,10 +4,12 @@ import assert from "node:assert/strict";
 import { readFileSync } from "node:fs";
 import { join } from "node:path";
 import { describe, test } from "node:test";
+import nodemailer from "nodemailer";
 import { handlePinMailer } from "../../supabase/functions/pin-mailer/handler.ts";
-import { smtpSettings, transportOptions } from "../../supabase/functions/pin-mailer/smtp.ts";
+import { relayOutbox, smtpSettings, transportOptions } from "../../supabase/functions/pin-mailer/smtp.ts";
 import { handleStartFast } from "../../supabase/functions/start-fast/handler.ts";
 import { mintToken } from "./support/backend.ts";
+import { SmtpSink } from "./support/smtpSink.ts";
 
 const person = mintToken(
   { sub: "6f1c2a52-8a4b-4c1e-9d2f-0b7f3f1d2e4a", role: "authenticated", exp: Date.now() / 1000 + 600 },
@@ -176,6 +178,20 @@ describe("the relay settings", () => {
     assert.deepEqual([implicit.secure, implicit.requireTLS], [true, false]);
     const upgraded = transportOptions(smtpSettings((name) => ({ ...full, SMTP_PORT: "587" })[name]));
     assert.deepEqual([upgraded.secure, upgraded.requireTLS], [false, true]);
+  });
+
+  test("a relay that cannot upgrade to TLS never sees the login", async () => {
+    const sink = new SmtpSink("mailer", "relay-password");
+    await sink.start();
+    try {
+      const settings = smtpSettings((name) => ({ ...full, SMTP_HOST: "127.0.0.1", SMTP_PORT: String(sink.port) })[name]);
+      const outbox = relayOutbox(nodemailer.createTransport(transportOptions(settings)), settings.from);
+      await assert.rejects(outbox.send({ to: "owner@example.com", subject: "Your fast has ended", text: "…" }));
+      assert.equal(sink.logins, 0);
+      assert.equal(sink.mails.length, 0);
+    } finally {
+      await sink.stop();
+    }
   });
 
   const broken: [string, Record<string, string | undefined>, RegExp][] = [

@@ -34,6 +34,7 @@ function parse(raw: string, from: string, to: string[]): SunkMail {
 
 export class SmtpSink {
   readonly mails: SunkMail[] = [];
+  logins = 0;
   refusing: (recipient: string) => boolean = () => false;
   port = 0;
   private server: SMTPServer;
@@ -45,6 +46,7 @@ export class SmtpSink {
       allowInsecureAuth: true,
       logger: false,
       onAuth: (auth, _session, done) => {
+        this.logins += 1;
         if (auth.username === user && auth.password === password) {
           done(null, { user: auth.username });
         } else {

@@ -155,6 +155,8 @@ void FastFlow::refreshDefaultUnlock() {
 }
 
 void FastFlow::startOver() {
+    if (code_)
+        forgetSetup();
     startEmail_.reset();
     setCode(std::nullopt);
     setKeeper(std::nullopt);
@@ -167,6 +169,8 @@ bool FastFlow::reset() {
     if (busy_)
         return false;
     ++generation_;
+    if (code_)
+        forgetSetup();
     startEmail_.reset();
     setCode(std::nullopt);
     setKeeper(std::nullopt);

@@ -1,5 +1,6 @@
 #pragma once
 
+#include "SetupRecord.h"
 #include "automation/Typer.h"
 #include "core/Clock.h"
 #include "core/Task.h"
@@ -300,6 +301,16 @@ private:
     Task<void> keeperRun();
     Task<void> keeperPasswordRun(int countdown);
     [[nodiscard]] bool isSetupStep() const;
+
+    // The set-up under way, kept in the secure store from the passcode's pick until the
+    // vault is locked or the person has left the cancelled screen.
+    void keepSetup();
+    void forgetSetup();
+    // A set-up left in the store by a run that ended without finishing it, if any.
+    [[nodiscard]] std::optional<SetupRecord> leftover() const;
+    [[nodiscard]] QString leftoverSentence(const SetupRecord& record) const;
+    // At launch, before anything else: true when it has moved the flow itself.
+    Task<bool> resolveLeftover();
     void forgetOnSignOut();
 
     Task<bool> type(QStringList entries, QString label, int stage, int countdown, bool thenReturn,

@@ -58,6 +58,11 @@ Task<void> FastFlow::start() {
     const QString email = signedIn->email;
     if (busy_)
         co_return;
+    // A leftover of an earlier run keeps its place until it is settled.
+    if (const auto record = code_ ? std::nullopt : leftover()) {
+        setStatus(leftoverSentence(*record));
+        co_return;
+    }
 
     const Hold hold(*this);
     setStatus(QString());
@@ -105,6 +110,7 @@ Task<bool> FastFlow::startOnServer(QString email) {
         const QStringList candidates = EmailCodes::codes(email);
         setCode(candidates.at(
             qsizetype(QRandomGenerator::system()->bounded(quint32(candidates.size())))));
+        keepSetup();
         setStep(SetPasscode{});
         co_return true;
     } catch (const Supabase::Failure& failure) {
@@ -136,6 +142,7 @@ Task<void> FastFlow::done() {
             const QByteArray created =
                 co_await vault::send(supabase_, vault::createVault(body), token);
             vaultID_ = VaultRow::decodeOne(created).id;
+            keepSetup();
         }
         const QByteArray locked = co_await vault::send(
             supabase_, vault::lock(*vaultID_, lockBody(device_, note_)), token);
@@ -144,6 +151,7 @@ Task<void> FastFlow::done() {
         if (!running)
             throw Supabase::Failure(0, QStringLiteral("not_locked"),
                                     QStringLiteral("The fast wasn't locked."));
+        forgetSetup();
         setCode(std::nullopt);
         vaultID_.reset();
         setNote(QString());
@@ -168,9 +176,11 @@ bool FastFlow::cancel(bool toGetReady) {
     setKeeper(std::nullopt);
     vaultID_.reset();
     setStatus(QString());
-    if (passcodeMayBeOnPhone_ && code_ && !toGetReady)
+    if (passcodeMayBeOnPhone_ && code_ && !toGetReady) {
+        // Kept until the person leaves the cancelled screen; the vault is being given up.
+        keepSetup();
         setStep(Canceled{*code_});
-    else
+    } else
         startOver();
     setPasscodeMayBeOnPhone(false);
     return true;
@@ -178,6 +188,8 @@ bool FastFlow::cancel(bool toGetReady) {
 
 Task<void> FastFlow::loadRunningFast() {
     if (!isBeforeAFast(step_))
+        co_return;
+    if (co_await resolveLeftover())
         co_return;
     const quint64 generation = generation_;
     const QString account = auth_.email();

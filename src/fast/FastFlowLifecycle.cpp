@@ -180,8 +180,9 @@ bool FastFlow::cancel(bool toGetReady) {
         // Kept until the person leaves the cancelled screen; the vault is being given up.
         keepSetup();
         setStep(Canceled{*code_});
-    } else
+    } else {
         startOver();
+    }
     setPasscodeMayBeOnPhone(false);
     return true;
 }

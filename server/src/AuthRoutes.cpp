@@ -29,27 +29,27 @@ std::string codeMail(const std::string& code) {
            "If you did not ask for it, you can ignore this mail.\n";
 }
 
-void invalidCode(httplib::Response& response) {
+void invalidCode(http::Response& response) {
     replies::serviceError(response, 403, "otp_expired", "Token has expired or is invalid");
 }
 } // namespace
 
-void AuthRoutes::install(httplib::Server& server) {
-    server.Post("/auth/v1/otp",
-                requireApiKey(keys_, [this](const auto& req, auto& res) { sendCode(req, res); }));
-    server.Post("/auth/v1/verify",
-                requireApiKey(keys_, [this](const auto& req, auto& res) { verify(req, res); }));
-    server.Post("/auth/v1/token",
-                requireApiKey(keys_, [this](const auto& req, auto& res) { refresh(req, res); }));
-    server.Post("/auth/v1/logout",
-                requireApiKey(keys_, [this](const auto& req, auto& res) { logout(req, res); }));
+void AuthRoutes::install(http::Router& server) {
+    server.add("POST", "/auth/v1/otp",
+               requireApiKey(keys_, [this](const auto& req, auto& res) { sendCode(req, res); }));
+    server.add("POST", "/auth/v1/verify",
+               requireApiKey(keys_, [this](const auto& req, auto& res) { verify(req, res); }));
+    server.add("POST", "/auth/v1/token",
+               requireApiKey(keys_, [this](const auto& req, auto& res) { refresh(req, res); }));
+    server.add("POST", "/auth/v1/logout",
+               requireApiKey(keys_, [this](const auto& req, auto& res) { logout(req, res); }));
 }
 
 std::string AuthRoutes::codeHash(const std::string& email, const std::string& code) const {
     return crypto::hmacSha256(keys_.codes, email + "\n" + code);
 }
 
-void AuthRoutes::sendCode(const httplib::Request& request, httplib::Response& response) {
+void AuthRoutes::sendCode(const http::Request& request, http::Response& response) {
     const auto body = replies::bodyJson(request);
     const auto email = normalisedEmail(stringMember(body, "email"));
     if (!email) {
@@ -63,6 +63,13 @@ void AuthRoutes::sendCode(const httplib::Request& request, httplib::Response& re
     if (createUserMember != body.end() && !createUserMember->is_null() &&
         !createUserMember->is_boolean()) {
         replies::serviceError(response, 400, "validation_failed", "create_user must be a boolean");
+        return;
+    }
+    int retryAfter = 0;
+    if (!signInMails_.allow(request.clientAddress, retryAfter)) {
+        replies::serviceError(response, 429, "over_request_rate_limit",
+                              "Request rate limit reached");
+        response.setHeader("Retry-After", std::to_string(retryAfter));
         return;
     }
     const auto code = crypto::randomDigits(codeDigits);
@@ -93,7 +100,7 @@ void AuthRoutes::sendCode(const httplib::Request& request, httplib::Response& re
     replies::json(response, 200, "{}");
 }
 
-void AuthRoutes::verify(const httplib::Request& request, httplib::Response& response) {
+void AuthRoutes::verify(const http::Request& request, http::Response& response) {
     const auto body = replies::bodyJson(request);
     const auto token = stringMember(body, "token");
     if (stringMember(body, "email").empty() || token.empty()) {
@@ -124,8 +131,8 @@ void AuthRoutes::verify(const httplib::Request& request, httplib::Response& resp
     replies::json(response, 200, reply.dump());
 }
 
-void AuthRoutes::refresh(const httplib::Request& request, httplib::Response& response) {
-    if (request.get_param_value("grant_type") != "refresh_token") {
+void AuthRoutes::refresh(const http::Request& request, http::Response& response) {
+    if (request.param("grant_type") != "refresh_token") {
         replies::serviceError(response, 400, "unsupported_grant_type", "Unsupported grant type");
         return;
     }
@@ -154,7 +161,7 @@ void AuthRoutes::refresh(const httplib::Request& request, httplib::Response& res
     replies::json(response, 200, reply.dump());
 }
 
-void AuthRoutes::logout(const httplib::Request& request, httplib::Response& response) {
+void AuthRoutes::logout(const http::Request& request, http::Response& response) {
     const auto token = replies::bearerToken(request);
     if (!token) {
         replies::serviceError(response, 401, "no_authorization",
@@ -174,7 +181,7 @@ void AuthRoutes::logout(const httplib::Request& request, httplib::Response& resp
                               "invalid JWT: unable to parse or verify signature");
         return;
     }
-    const auto scope = request.has_param("scope") ? request.get_param_value("scope") : "global";
+    const auto scope = request.hasParam("scope") ? request.param("scope") : "global";
     if (scope != "global" && scope != "local" && scope != "others") {
         replies::serviceError(response, 400, "validation_failed", "Unsupported logout scope");
         return;

@@ -8,14 +8,17 @@ Pool::Lease::~Lease() {
     }
 }
 
-Pool::Pool(const Settings& settings, std::size_t size) {
+Pool::Pool(const Settings& settings, std::size_t size, std::chrono::milliseconds timeout)
+    : timeout_(timeout) {
     idle_.reserve(size);
+    const auto deadline = std::chrono::steady_clock::now() + std::chrono::seconds(30);
     for (std::size_t i = 0; i < size; ++i) {
-        idle_.push_back(std::make_unique<Connection>(settings));
+        idle_.push_back(std::make_unique<Connection>(settings, deadline));
     }
 }
 
 Pool::Lease Pool::acquire() {
+    const auto deadline = std::chrono::steady_clock::now() + timeout_;
     std::unique_ptr<Connection> connection;
     {
         std::unique_lock lock(mutex_);
@@ -25,10 +28,15 @@ Pool::Lease Pool::acquire() {
         } else {
             Waiter waiter;
             waiters_.push_back(&waiter);
-            waiter.handedOver.wait(lock, [&waiter] { return waiter.connection != nullptr; });
+            if (!waiter.handedOver.wait_until(lock, deadline,
+                                              [&waiter] { return waiter.connection != nullptr; })) {
+                std::erase(waiters_, &waiter);
+                throw Timeout("no database connection became free in time");
+            }
             connection = std::move(waiter.connection);
         }
     }
+    connection->setDeadline(deadline);
     Lease lease(*this, std::move(connection));
     if (!lease->ensureConnected()) {
         throw ConnectionError("the database is not reachable");

@@ -12,7 +12,9 @@ namespace vt::server::pg {
 
 // A fixed set of connections shared by the request threads. A caller that
 // finds none free waits its turn: connections go to waiters in the order
-// they came, so no request starves behind later ones.
+// they came, so no request starves behind later ones. Every use is bounded:
+// waiting for a connection and for the database together end `timeout`
+// after acquire() with pg::Timeout.
 class Pool {
 public:
     class Lease {
@@ -32,7 +34,8 @@ public:
     };
 
     // Opens all connections at once, so a wrong setting fails at start.
-    Pool(const Settings& settings, std::size_t size);
+    Pool(const Settings& settings, std::size_t size,
+         std::chrono::milliseconds timeout = std::chrono::seconds(5));
 
     [[nodiscard]] Lease acquire();
 
@@ -44,6 +47,7 @@ private:
 
     void giveBack(std::unique_ptr<Connection> connection);
 
+    const std::chrono::milliseconds timeout_;
     std::mutex mutex_;
     std::vector<std::unique_ptr<Connection>> idle_;
     std::deque<Waiter*> waiters_; // oldest first

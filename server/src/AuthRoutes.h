@@ -7,6 +7,9 @@
 
 #include "Router.h"
 
+#include <nlohmann/json.hpp>
+
+#include <optional>
 #include <string>
 
 namespace vt::server {
@@ -28,6 +31,12 @@ private:
     void verify(const http::Request& request, http::Response& response);
     void refresh(const http::Request& request, http::Response& response);
     void logout(const http::Request& request, http::Response& response);
+    void user(const http::Request& request, http::Response& response);
+
+    // The signed-in caller's claims (sub and session_id checked), or nothing
+    // after replying 401/403.
+    [[nodiscard]] std::optional<nlohmann::json> signedInClaims(const http::Request& request,
+                                                               http::Response& response) const;
 
     [[nodiscard]] std::string codeHash(const std::string& email, const std::string& code) const;
 

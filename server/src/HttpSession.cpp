@@ -7,6 +7,7 @@
 #include <boost/beast/http.hpp>
 
 #include <optional>
+#include <vector>
 
 namespace vt::server {
 
@@ -146,11 +147,37 @@ private:
         bhttp::async_write(
             stream_, *reply,
             [self = shared_from_this(), reply, keepAlive](beast::error_code error, std::size_t) {
-                if (error || !keepAlive) {
+                if (error) {
                     self->close();
                     return;
                 }
+                if (!keepAlive) {
+                    self->drainThenClose();
+                    return;
+                }
                 self->read();
+            });
+    }
+
+    // After a refusal the client may still be sending: read and drop what
+    // comes for a while, so that the reply is not lost to a reset.
+    void drainThenClose() {
+        beast::error_code ignored;
+        stream_.socket().shutdown(net::ip::tcp::socket::shutdown_send, ignored);
+        stream_.expires_after(std::chrono::seconds(2));
+        drain_.resize(16 * 1024);
+        drainRead(0);
+    }
+
+    void drainRead(std::size_t drained) {
+        stream_.async_read_some(
+            net::buffer(drain_),
+            [self = shared_from_this(), drained](beast::error_code error, std::size_t read) {
+                if (error || drained + read > 1024 * 1024) {
+                    self->close();
+                    return;
+                }
+                self->drainRead(drained + read);
             });
     }
 
@@ -168,6 +195,7 @@ private:
     const HttpServer::Dispatch& dispatch_;
     std::shared_ptr<std::atomic<std::size_t>> connections_;
     std::string clientAddress_;
+    std::vector<char> drain_;
 };
 } // namespace
 

@@ -8,7 +8,12 @@
 namespace vt::server {
 
 namespace {
-// 8-4-4-4-12 hexadecimal digits.
+std::string stringClaim(const nlohmann::json& claims, const char* name) {
+    const auto found = claims.find(name);
+    return found != claims.end() && found->is_string() ? found->get<std::string>() : std::string();
+}
+} // namespace
+
 bool isUuid(const std::string& text) {
     if (text.size() != 36) {
         return false;
@@ -21,12 +26,6 @@ bool isUuid(const std::string& text) {
     }
     return true;
 }
-
-std::string stringClaim(const nlohmann::json& claims, const char* name) {
-    const auto found = claims.find(name);
-    return found != claims.end() && found->is_string() ? found->get<std::string>() : std::string();
-}
-} // namespace
 
 std::variant<Identity, IdentityRefusal> identify(const http::Request& request, const Keys& keys,
                                                  std::int64_t now) {

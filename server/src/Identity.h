@@ -21,6 +21,9 @@ struct Identity {
     [[nodiscard]] bool anonymous() const { return role != "authenticated"; }
 };
 
+// 8-4-4-4-12 hexadecimal digits.
+[[nodiscard]] bool isUuid(const std::string& text);
+
 struct IdentityRefusal {
     bool expired = false;
     std::string message;

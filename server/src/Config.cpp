@@ -41,7 +41,7 @@ const std::map<std::string, Setter>& setters() {
          }},
         {"--threads",
          [](ServerConfig& c, const std::string& v) {
-             c.httpThreads = static_cast<std::size_t>(toInt("--threads", v, 2, 1024));
+             c.httpThreads = static_cast<std::size_t>(toInt("--threads", v, 8, 1024));
          }},
         {"--on-port-taken",
          [](ServerConfig& c, const std::string& v) {
@@ -120,7 +120,7 @@ const char* usageText() {
            "  --pg-database NAME    database (vantoria)\n"
            "  --mail-interval S     seconds between checks for ended fasts (5)\n"
            "  --db-connections N    database connections for API requests (8)\n"
-           "  --threads N           request threads (32)\n"
+           "  --threads N           request threads (256)\n"
            "  --db-timeout S        seconds a request waits for the database before 503 (5)\n"
            "  --max-connections N   open connections at most (4096)\n"
            "  --signin-mails-per-minute N  sign-in mails a client address may ask for (30)\n"

@@ -83,6 +83,7 @@ void Connection::connect() {
         conn_.reset();
         throw ConnectionError(message);
     }
+    timedOut_ = false;
 }
 
 void Connection::drop() {
@@ -91,18 +92,20 @@ void Connection::drop() {
 }
 
 void Connection::await(short events) {
-    const auto left = std::chrono::duration_cast<std::chrono::milliseconds>(
-        deadline_ - std::chrono::steady_clock::now());
-    pollfd watched{PQsocket(conn_.get()), events, 0};
-    const int ready =
-        left.count() > 0
-            ? ::poll(
-                  &watched, 1,
-                  static_cast<int>(std::min<std::chrono::milliseconds::rep>(left.count(), 60000)))
-            : 0;
-    if (ready == 0 && std::chrono::steady_clock::now() >= deadline_) {
-        drop();
-        throw Timeout("the database did not answer in time");
+    // In slices, so that a stopping server need not wait for the deadline.
+    constexpr std::chrono::milliseconds slice(100);
+    for (;;) {
+        const auto left = std::chrono::duration_cast<std::chrono::milliseconds>(
+            deadline_ - std::chrono::steady_clock::now());
+        if (left.count() <= 0 || (abort_ != nullptr && *abort_)) {
+            drop();
+            timedOut_ = true;
+            throw Timeout("the database did not answer in time");
+        }
+        pollfd watched{PQsocket(conn_.get()), events, 0};
+        if (::poll(&watched, 1, static_cast<int>(std::min(left, slice).count())) != 0) {
+            return;
+        }
     }
 }
 
@@ -216,6 +219,7 @@ std::vector<Result> Connection::pipeline(const std::vector<Statement>& statement
         PQexitPipelineMode(conn) != 1) {
         throw ConnectionError(PQerrorMessage(conn));
     }
+    timedOut_ = false;
     if (failure) {
         throwFailure(conn, failure->raw());
     }

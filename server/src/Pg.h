@@ -2,6 +2,7 @@
 
 #include <libpq-fe.h>
 
+#include <atomic>
 #include <chrono>
 
 #include <map>
@@ -79,6 +80,10 @@ public:
     // Every wait for the database ends by then (Timeout); set by the pool
     // for each use.
     void setDeadline(Deadline deadline) { deadline_ = deadline; }
+    // While *abort holds, every wait ends at once (with Timeout).
+    void setAbortFlag(const std::atomic<bool>* abort) { abort_ = abort; }
+    // Whether the last wait for the database ran out; cleared by an answer.
+    [[nodiscard]] bool timedOut() const { return timedOut_; }
 
     // Runs one statement (in its own transaction unless one is open).
     Result exec(const std::string& sql, const Params& params = {});
@@ -108,6 +113,8 @@ private:
 
     Settings settings_;
     Deadline deadline_;
+    bool timedOut_ = false;
+    const std::atomic<bool>* abort_ = nullptr;
     std::unique_ptr<PGconn, decltype(&PQfinish)> conn_;
     std::unordered_map<std::string, std::string> prepared_; // SQL text to statement name
 };

@@ -61,8 +61,13 @@ int serve(const ServerConfig& config) {
 
     const auto keys = Keys::load(config.jwtSecretFile);
     const std::chrono::seconds dbTimeout(config.dbTimeoutSeconds);
-    pg::Pool restPool(databaseSettings(config, config.restUser), config.restConnections, dbTimeout);
-    pg::Pool authPool(databaseSettings(config, config.authUser), config.authConnections, dbTimeout);
+    // Each pool lets a quarter of the request threads queue, so that
+    // requests which need no database always find a free thread.
+    const auto waiters = config.httpThreads / 4;
+    pg::Pool restPool(databaseSettings(config, config.restUser), config.restConnections, dbTimeout,
+                      waiters);
+    pg::Pool authPool(databaseSettings(config, config.authUser), config.authConnections, dbTimeout,
+                      waiters);
     const Mailbox mailbox(config.mailbox);
     RateLimiter signInMails(config.signInMailsPerMinute, std::chrono::seconds(60));
     RateLimiter vaultCreation(config.vaultsPerHour, std::chrono::seconds(3600));
@@ -106,7 +111,9 @@ int serve(const ServerConfig& config) {
     }
     std::cout << "vantoria-server: listening on " << baseUrl << std::endl;
     io.run();
-    // Handlers still waiting on the database end by their deadline.
+    // Handlers still waiting on the database give up now.
+    restPool.close();
+    authPool.close();
     work.stop();
     mailer.stop();
     std::cout << "vantoria-server: stopped" << std::endl;

@@ -170,9 +170,13 @@ Outcome volume(Target& target, const std::string& token) {
     int limited = 0;
     const auto start = std::chrono::steady_clock::now();
     for (int i = 0; i < 1000; ++i) {
-        const auto reply = client.send(
-            "POST", "/auth/v1/otp",
-            nlohmann::json{{"email", uniqueEmail("flood", i)}, {"create_user", true}}.dump());
+        const auto body =
+            nlohmann::json{{"email", uniqueEmail("flood", i)}, {"create_user", true}}.dump();
+        const auto reply =
+            roundTrip(target.port, requestHead(target, "POST", "/auth/v1/otp",
+                                               "Connection: close\r\nContent-Length: " +
+                                                   std::to_string(body.size()) + "\r\n\r\n") +
+                                       body);
         mailed += reply.status == 200 ? 1 : 0;
         limited += reply.status == 429 ? 1 : 0;
     }
@@ -193,8 +197,10 @@ Outcome volume(Target& target, const std::string& token) {
                       " sent, " + std::to_string(limited) +
                       " x 429; 1000 vaults: " + std::to_string(created) + " created, " +
                       std::to_string(refused) + " x 429";
+    // The limits count in windows (a minute for mails, an hour for vaults);
+    // a flood may span two mail windows.
     outcome.held =
-        mailed <= 30 && limited == 1000 - mailed && created <= 30 && refused == 1000 - created;
+        mailed <= 2 * 30 && limited == 1000 - mailed && created <= 30 && refused == 1000 - created;
     return outcome;
 }
 

@@ -197,7 +197,7 @@ Outcome volume(Target& target, const std::string& token) {
                       " sent, " + std::to_string(limited) +
                       " x 429; 1000 vaults: " + std::to_string(created) + " created, " +
                       std::to_string(refused) + " x 429";
-    // The limits count in windows (a minute for mails, an hour for vaults);
+    // The limits count in windows (5 minutes for mails, an hour for vaults);
     // a flood may span two mail windows.
     outcome.held =
         mailed <= 2 * 30 && limited == 1000 - mailed && created <= 30 && refused == 1000 - created;

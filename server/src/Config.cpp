@@ -58,9 +58,9 @@ const std::map<std::string, Setter>& setters() {
          [](ServerConfig& c, const std::string& v) {
              c.maxConnections = static_cast<std::size_t>(toInt("--max-connections", v, 16, 60000));
          }},
-        {"--signin-mails-per-minute",
+        {"--sign-in-mails",
          [](ServerConfig& c, const std::string& v) {
-             c.signInMailsPerMinute = toInt("--signin-mails-per-minute", v, 1, 1000000);
+             c.signInMails = toInt("--sign-in-mails", v, 1, 1000000);
          }},
         {"--vaults-per-hour",
          [](ServerConfig& c, const std::string& v) {
@@ -123,7 +123,7 @@ const char* usageText() {
            "  --threads N           request threads (256)\n"
            "  --db-timeout S        seconds a request waits for the database before 503 (5)\n"
            "  --max-connections N   open connections at most (4096)\n"
-           "  --signin-mails-per-minute N  sign-in mails a client address may ask for (30)\n"
+           "  --sign-in-mails N     sign-in mails a client address may ask for in 5 minutes (30)\n"
            "  --vaults-per-hour N   vaults one person may create an hour (30)\n";
 }
 

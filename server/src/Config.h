@@ -27,8 +27,8 @@ struct ServerConfig {
     bool anyPortIfTaken = true;    // false: fail when --port is taken
     int dbTimeoutSeconds = 5;      // a request's wait for the database, then 503
     std::size_t maxConnections = 4096;
-    int signInMailsPerMinute = 30; // per client address
-    int vaultsPerHour = 30;        // created per person
+    int signInMails = 30;   // per client address and 5 minutes
+    int vaultsPerHour = 30; // created per person
 };
 
 struct ParsedCommand {

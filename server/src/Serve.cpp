@@ -69,7 +69,7 @@ int serve(const ServerConfig& config) {
     pg::Pool authPool(databaseSettings(config, config.authUser), config.authConnections, dbTimeout,
                       waiters);
     const Mailbox mailbox(config.mailbox);
-    RateLimiter signInMails(config.signInMailsPerMinute, std::chrono::seconds(60));
+    RateLimiter signInMails(config.signInMails, std::chrono::minutes(5));
     RateLimiter vaultCreation(config.vaultsPerHour, std::chrono::seconds(3600));
 
     boost::asio::io_context io(1);

@@ -94,7 +94,7 @@ private slots:
     void limitsPerAddressAndPerson() {
         QProcess server;
         const int port =
-            startBeside(server, {"--signin-mails-per-minute", "2", "--vaults-per-hour", "1"});
+            startBeside(server, {"--sign-in-mails", "2", "--vaults-per-hour", "1"});
         QVERIFY(port > 0);
         httplib::Client client("127.0.0.1", port);
         const auto key = backend->api.anonKey().toStdString();

@@ -93,8 +93,7 @@ private slots:
 
     void limitsPerAddressAndPerson() {
         QProcess server;
-        const int port =
-            startBeside(server, {"--sign-in-mails", "2", "--vaults-per-hour", "1"});
+        const int port = startBeside(server, {"--sign-in-mails", "2", "--vaults-per-hour", "1"});
         QVERIFY(port > 0);
         httplib::Client client("127.0.0.1", port);
         const auto key = backend->api.anonKey().toStdString();

@@ -32,16 +32,21 @@ ApplicationWindow {
     // The window grows to the new minimum when the step asks for more room.
     onMinimumHeightChanged: if (height < minimumHeight) height = minimumHeight
 
+    // Set once the quit guard let the app go; quitting closes the window, which then
+    // must not ask again.
+    property bool quitApproved: false
+
     function requestQuit() {
-        if (app.shouldTerminate())
+        if (quitApproved || app.shouldTerminate()) {
+            quitApproved = true
             Qt.quit()
+        }
     }
 
-    // Quitting closes the window too, so the guard decides here as well.
     onClosing: (close) => {
-        close.accepted = app.shouldTerminate()
-        if (close.accepted)
-            Qt.quit()
+        if (!quitApproved)
+            requestQuit()
+        close.accepted = quitApproved
     }
 
     Shortcut {

@@ -81,6 +81,41 @@ private slots:
         }
     }
 
+    void permissionRowsFollowTheMonitorAndTheWindowMovesOn() {
+        ScreenRig rig({.accessibility = false, .automationStatus = -1744});
+        rig.load();
+        rig.signIn();
+        rig.pass(2);
+        QVERIFY(shown(rig, "permissions"));
+        auto* accessibility = rig.find<QQuickItem>("accessibilityRow");
+        auto* automation = rig.find<QQuickItem>("automationRow");
+        const auto button = [](QQuickItem* row) {
+            return row->findChild<QQuickItem*>("requestButton");
+        };
+        QCOMPARE(button(accessibility)->property("text").toString(), "Open Settings");
+        QCOMPARE(automation->property("detail").toString(),
+                 "Click OK when macOS asks to control System Events.");
+        QCOMPARE(button(automation)->property("text").toString(), "Allow");
+
+        QMetaObject::invokeMethod(button(accessibility), "clicked");
+        rig.pass();
+        QCOMPARE(rig.mac.prompts, 1);
+        rig.mac.accessibilityTrusted = true;
+        rig.mac.setAutomationStatus(-1743);
+        rig.pass(1);
+        QCOMPARE(accessibility->property("detail").toString(), "Allowed");
+        QVERIFY(!button(accessibility)->isVisible());
+        QCOMPARE(automation->property("detail").toString(),
+                 "Turn on System Events under Vantoria.");
+        QCOMPARE(button(automation)->property("text").toString(), "Open Settings");
+
+        // Both on: the window leaves the screen by itself.
+        rig.mac.setAutomationStatus(0);
+        rig.pass(1);
+        QVERIFY(!rig.find<QObject>("permissions") || !shown(rig, "permissions"));
+        QVERIFY(shown(rig, "flowWithFooter") || shown(rig, "flowWithTitleBar"));
+    }
+
     void theBannerStandsAboveSignInWhileAPasscodeMayBeOnThePhone() {
         ScreenRig rig;
         rig.load();

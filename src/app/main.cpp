@@ -6,6 +6,7 @@
 #include "backend/Supabase.h"
 #include "core/Clock.h"
 #include "platform/sim/SimMac.h"
+#include "platform/sim/qml/SimDesktop.h"
 #include "updates/FeedUpdateFramework.h"
 
 #include <QGuiApplication>
@@ -40,5 +41,6 @@ int main(int argc, char* argv[]) {
     engine.load(QUrl(QStringLiteral("qrc:/Vantoria/App/Main.qml")));
     if (engine.rootObjects().isEmpty())
         return 1;
+    vt::sim::showDesktop(engine, mac);
     return QGuiApplication::exec();
 }

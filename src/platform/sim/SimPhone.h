@@ -22,6 +22,8 @@ class SimPhone : public QObject {
     Q_PROPERTY(QString message READ message NOTIFY screenChanged)
     Q_PROPERTY(bool hasPasscode READ hasPasscode NOTIFY passcodeChanged)
     Q_PROPERTY(bool hasRecoveryAccount READ hasRecoveryAccount NOTIFY passcodeChanged)
+    Q_PROPERTY(QString heldPasscode READ heldPasscode NOTIFY passcodeChanged)
+    Q_PROPERTY(QString heldRecoveryEmail READ heldRecoveryEmail NOTIFY passcodeChanged)
 
 public:
     enum class Screen {
@@ -52,13 +54,16 @@ public:
     [[nodiscard]] bool hasRecoveryAccount() const { return recoveryEmail_.has_value(); }
     [[nodiscard]] const std::optional<QString>& passcode() const { return passcode_; }
     [[nodiscard]] const std::optional<QString>& recoveryEmail() const { return recoveryEmail_; }
+    [[nodiscard]] QString heldPasscode() const { return passcode_.value_or(QString()); }
+    [[nodiscard]] QString heldRecoveryEmail() const { return recoveryEmail_.value_or(QString()); }
     [[nodiscard]] const std::optional<QString>& recoveryPassword() const {
         return recoveryPassword_;
     }
 
-    // Keys from the Mac.
-    void typeCharacter(const QString& character);
-    void pressReturn();
+    // Keys from the Mac (System Events, or the keyboard while the window is in front)
+    // and taps on the number pad.
+    Q_INVOKABLE void typeCharacter(const QString& character);
+    Q_INVOKABLE void pressReturn();
 
     // Taps.
     Q_INVOKABLE void openScreenTime();

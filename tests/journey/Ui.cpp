@@ -16,6 +16,19 @@ QString accessibleName(QQuickItem* item) {
     return face ? face->text(QAccessible::Name) : QString();
 }
 
+bool isButton(const QQuickItem* item) {
+    return item->inherits("QQuickAbstractButton");
+}
+
+bool labelled(QQuickItem* item, const QString& label) {
+    for (const char* name : {"text", "placeholderText"}) {
+        const QVariant value = item->property(name);
+        if (value.isValid() && value.toString() == label)
+            return true;
+    }
+    return accessibleName(item) == label;
+}
+
 QList<QQuickWindow*> visibleWindows() {
     QList<QQuickWindow*> found;
     const auto windows = QGuiApplication::topLevelWindows();
@@ -34,29 +47,34 @@ template <typename Visit> void walk(QQuickItem* item, const Visit& visit) {
         walk(child, visit);
 }
 
-QQuickItem* findNow(const QString& label) {
-    QQuickItem* hit = nullptr;
-    for (QQuickWindow* window : visibleWindows())
-        walk(window->contentItem(), [&](QQuickItem* item) {
-            if (hit)
-                return;
-            const QVariant text = item->property("text");
-            if ((text.isValid() && text.toString() == label) || accessibleName(item) == label)
-                hit = item;
-        });
-    return hit;
-}
-
 void spin() {
     QCoreApplication::processEvents(QEventLoop::AllEvents | QEventLoop::WaitForMoreEvents, 20);
 }
 
 } // namespace
 
-QQuickItem* find(const QString& label, std::chrono::milliseconds limit) {
+QQuickItem* findNow(const QString& label, const QString& windowTitle) {
+    QQuickItem* button = nullptr;
+    QQuickItem* other = nullptr;
+    for (QQuickWindow* window : visibleWindows()) {
+        if (!windowTitle.isEmpty() && window->title() != windowTitle)
+            continue;
+        walk(window->contentItem(), [&](QQuickItem* item) {
+            if (button || !labelled(item, label))
+                return;
+            if (isButton(item))
+                button = item;
+            else if (!other)
+                other = item;
+        });
+    }
+    return button ? button : other;
+}
+
+QQuickItem* find(const QString& label, std::chrono::milliseconds limit, const QString& window) {
     QDeadlineTimer deadline(limit);
     for (;;) {
-        if (QQuickItem* item = findNow(label))
+        if (QQuickItem* item = findNow(label, window))
             return item;
         if (deadline.hasExpired())
             return nullptr;
@@ -89,7 +107,8 @@ bool click(QQuickItem* item) {
     if (!item || !item->isEnabled() || !item->window())
         return false;
     QQuickWindow* window = item->window();
-    if (!(window->flags() & Qt::WindowDoesNotAcceptFocus)) {
+    if (!(window->flags() & Qt::WindowDoesNotAcceptFocus) &&
+        QGuiApplication::focusWindow() != window) {
         window->requestActivate();
         QTest::qWaitForWindowActive(window, 2000);
     }
@@ -117,7 +136,7 @@ QString screenText() {
         lines.append(QStringLiteral("[%1]").arg(window->title()));
         walk(window->contentItem(), [&](QQuickItem* item) {
             const QString text = item->property("text").toString();
-            if (!text.isEmpty() && !lines.contains(text))
+            if (!text.isEmpty())
                 lines.append(QStringLiteral("  ") + text);
         });
     }

@@ -8,16 +8,17 @@ class QQuickItem;
 class QQuickWindow;
 
 // Drives the windows on screen the way a person does: finds what they see by its
-// visible text or its accessible name, clicks it, types into it. Every look-up spins
-// the event loop until the item shows up or the time runs out.
+// visible text, its accessible name or a field's placeholder, clicks it, types into it.
+// The plain forms look once; the waiting forms spin the event loop until the item shows
+// up or the time runs out. `window` limits a search to the window of that title.
 namespace vt::test::ui {
 
 using namespace std::chrono_literals;
 
-// The visible item whose text or accessible name is exactly `label`, in any visible
-// window; null when none shows within `limit`.
-[[nodiscard]] QQuickItem* find(const QString& label, std::chrono::milliseconds limit = 10s);
-// Whether such an item is on screen now (no waiting).
+// The visible item labelled `label`, buttons first; null when there is none.
+[[nodiscard]] QQuickItem* findNow(const QString& label, const QString& window = {});
+[[nodiscard]] QQuickItem* find(const QString& label, std::chrono::milliseconds limit = 10s,
+                               const QString& window = {});
 [[nodiscard]] bool isShown(const QString& label);
 // Waits until nothing labelled `label` is on screen.
 [[nodiscard]] bool waitGone(const QString& label, std::chrono::milliseconds limit = 10s);
@@ -31,7 +32,7 @@ bool click(const QString& label, std::chrono::milliseconds limit = 10s);
 // Clicks the field, then types `text` key by key.
 bool type(QQuickItem* field, const QString& text);
 
-// Every visible text on screen, one a line, for failure messages.
+// Every visible text on screen, window by window, one a line.
 [[nodiscard]] QString screenText();
 
 } // namespace vt::test::ui

@@ -1,0 +1,218 @@
+// The pin mailer against the backend's SQL and a local mail relay.
+import assert from "node:assert/strict";
+import { readFileSync } from "node:fs";
+import { join } from "node:path";
+import { after, before, beforeEach, test } from "node:test";
+import nodemailer from "nodemailer";
+import postgres from "postgres";
+import { postgresDatabase } from "../../supabase/functions/pin-mailer/database.ts";
+import { mailDuePins, type Limits } from "../../supabase/functions/pin-mailer/mailer.ts";
+import { relayOutbox } from "../../supabase/functions/pin-mailer/smtp.ts";
+import { backendEnv } from "./support/backend.ts";
+import { createPrivateDatabase, type PrivateDatabase } from "./support/privateDatabase.ts";
+import { SmtpSink } from "./support/smtpSink.ts";
+
+const env = backendEnv();
+const sender = "Vantoria <fasts@vantoria.test>";
+let db: PrivateDatabase;
+let sink: SmtpSink;
+const clients: postgres.Sql[] = [];
+
+before(async () => {
+  db = await createPrivateDatabase(env, "pin_mailer");
+  sink = new SmtpSink("mailer", "relay-password-for-tests");
+  await sink.start();
+});
+
+after(async () => {
+  await Promise.all(clients.map((client) => client.end()));
+  await sink?.stop();
+  await db?.drop();
+});
+
+beforeEach(() => {
+  sink.mails.length = 0;
+  sink.refusing = () => false;
+});
+
+// The mailer as the edge function runs it, on its own connection, with the
+// relay reached over plain SMTP on loopback.
+function mailer(password = sink.password, limits: Partial<Limits> = {}) {
+  const client = postgres({ host: env.pgHost, port: env.pgPort, database: db.name, username: env.pgUser, max: 1, prepare: false });
+  clients.push(client);
+  const transporter = nodemailer.createTransport({
+    host: "127.0.0.1",
+    port: sink.port,
+    secure: false,
+    ignoreTLS: true,
+    auth: { user: sink.user, pass: password },
+  });
+  return () => mailDuePins(postgresDatabase(client), relayOutbox(transporter, sender), limits);
+}
+
+async function person(): Promise<{ id: string; email: string }> {
+  const email = `owner-${crypto.randomUUID().slice(0, 12)}@functions.test`;
+  const [row] = await db.sql`insert into auth.users (email) values (${email}) returning id`;
+  return { id: row.id as string, email };
+}
+
+// A vault made and locked by its owner, as the app does; endedHoursAgo moves
+// the lock moment back so that its hour-long fast has ended.
+async function fast(owner: { id: string }, name: string, pin: string, state: "ended" | "running" | "unlocked-never", endedHoursAgo = 1) {
+  const asOwner = <T>(work: (tx: postgres.TransactionSql) => Promise<T>) =>
+    db.sql.begin(async (tx) => {
+      await tx.unsafe("select set_config('role', 'authenticated', true), set_config('request.jwt.claims', $1, true)", [
+        JSON.stringify({ sub: owner.id, role: "authenticated" }),
+      ]);
+      return await work(tx);
+    });
+  const [{ id }] = await asOwner((tx) =>
+    tx.unsafe("select public.create_vault($1, 3600000, true, 'ceremony.pass3', $2)->>'id' as id", [name, pin]),
+  );
+  if (state !== "unlocked-never") {
+    await asOwner((tx) =>
+      tx.unsafe("update public.vaults set lock_status = 'retrieval_pending', flow_position = 'done' where id = $1", [id]),
+    );
+  }
+  if (state === "ended") {
+    await db.sql`update public.vaults set locked_at = now() - make_interval(hours => ${endedHoursAgo + 1})
+                 where id = ${id}`;
+  }
+  return id as string;
+}
+
+async function mailedAt(vaultId: string) {
+  const [row] = await db.sql`select mailed_at from public.vault_pins where vault_id = ${vaultId}`;
+  return row.mailed_at as Date | null;
+}
+
+test("each ended fast is mailed once to its owner; running and unlocked ones never", async () => {
+  const [first, second, third, fourth] = [await person(), await person(), await person(), await person()];
+  const kitchen = await fast(first, "Kitchen iPad", "4821", "ended");
+  const work = await fast(second, "Work iPhone", "1234", "ended");
+  const running = await fast(third, "Spare iPhone", "9999", "running");
+  const neverLocked = await fast(fourth, "Old iPad", "5555", "unlocked-never");
+  const run = mailer();
+
+  assert.deepEqual(await run(), { sent: 2 });
+  assert.equal(sink.mails.length, 2);
+  const [mail] = sink.mailsTo(first.email);
+  assert.equal(mail.from, "fasts@vantoria.test");
+  assert.equal(mail.header("Subject"), "Your fast has ended");
+  assert.match(mail.header("To"), new RegExp(first.email.replace(/\./g, "\\.")));
+  assert.equal(
+    mail.body.replace(/\r\n/g, "\n").trimEnd(),
+    "Your fast on Kitchen iPad has ended.\n\nYour Screen Time passcode is 4821.\n\n" +
+      "Open Vantoria to see it with the steps to turn the passcode off.",
+  );
+  assert.match(sink.mailsTo(second.email)[0].body, /passcode is 1234\./);
+  assert.equal(sink.mails.some((m) => /9999|5555/.test(m.body)), false);
+  assert.notEqual(await mailedAt(kitchen), null);
+  assert.notEqual(await mailedAt(work), null);
+  assert.equal(await mailedAt(running), null);
+  assert.equal(await mailedAt(neverLocked), null);
+
+  assert.deepEqual(await run(), { sent: 0 });
+  assert.equal(sink.mails.length, 2);
+});
+
+test("a refused mail stays due and goes out on the next round; those accepted before it are kept", async () => {
+  const [earlier, later] = [await person(), await person()];
+  await fast(earlier, "iPhone", "1111", "ended", 3);
+  const refusedVault = await fast(later, "iPad", "2222", "ended", 2);
+  sink.refusing = (recipient) => recipient === later.email;
+  const run = mailer();
+
+  const refused = await run();
+  assert.equal(refused.sent, 1);
+  assert.notEqual(refused.relayFailure, undefined);
+  assert.equal(sink.mailsTo(earlier.email).length, 1);
+  assert.equal(sink.mailsTo(later.email).length, 0);
+  assert.equal(await mailedAt(refusedVault), null);
+
+  sink.refusing = () => false;
+  assert.deepEqual(await run(), { sent: 1 });
+  assert.equal(sink.mailsTo(earlier.email).length, 1);
+  assert.equal(sink.mailsTo(later.email).length, 1);
+  assert.match(sink.mailsTo(later.email)[0].body, /passcode is 2222\./);
+});
+
+test("a relay that refuses the login gets nothing marked as sent", async () => {
+  const owner = await person();
+  const vault = await fast(owner, "iPhone", "3333", "ended");
+
+  const refused = await mailer("wrong-password")();
+  assert.equal(refused.sent, 0);
+  assert.notEqual(refused.relayFailure, undefined);
+  assert.equal(await mailedAt(vault), null);
+
+  assert.deepEqual(await mailer()(), { sent: 1 });
+  assert.equal(sink.mailsTo(owner.email).length, 1);
+});
+
+test("rounds running at the same time mail each fast once", async () => {
+  const owners = await Promise.all([person(), person(), person(), person()]);
+  for (const [i, owner] of owners.entries()) {
+    await fast(owner, `iPhone ${i}`, `700${i}`, "ended");
+  }
+  const rounds = await Promise.all([mailer()(), mailer()(), mailer()()]);
+  assert.equal(rounds.reduce((sum, round) => sum + round.sent, 0), 4);
+  for (const owner of owners) {
+    assert.equal(sink.mailsTo(owner.email).length, 1, owner.email);
+  }
+});
+
+test("a round stops claiming when its time is up or its count is reached; the rest go out next round", async () => {
+  const owners = [await person(), await person(), await person()];
+  for (const [i, owner] of owners.entries()) {
+    await fast(owner, "iPhone", `810${i}`, "ended", 3 - i);
+  }
+  // Each reading of this clock is 15 seconds after the one before.
+  let clock = 0;
+  const slowClock = () => (clock += 15_000);
+
+  assert.deepEqual(await mailer(undefined, { timeBudgetMs: 40_000, now: slowClock })(), { sent: 2 });
+  assert.deepEqual(owners.map((o) => sink.mailsTo(o.email).length), [1, 1, 0]);
+  assert.deepEqual(await mailer(undefined, { maxMails: 1 })(), { sent: 1 });
+  assert.deepEqual(owners.map((o) => sink.mailsTo(o.email).length), [1, 1, 1]);
+});
+
+test("the scheduled job calls the pin mailer with the vault's address and secret, and waits for both", async () => {
+  const migration = readFileSync(
+    join(process.env.VANTORIA_SOURCE_DIR ?? "", "supabase/migrations/20261214000200_pin_mailer_schedule.sql"),
+    "utf8",
+  );
+  const job = /\$job\$([\s\S]*?)\$job\$/.exec(migration)?.[1] ?? "";
+  // Stand-ins for pg_net's call and the vault's view, which this database lacks.
+  await db.sql
+    .unsafe(
+      `create schema net;
+       create table net.calls (url text, headers jsonb, body jsonb, timeout_milliseconds int);
+       create function net.http_post(url text, body jsonb default '{}', params jsonb default '{}',
+                                     headers jsonb default '{}', timeout_milliseconds int default 5000)
+         returns bigint language sql
+         as 'insert into net.calls values (url, headers, body, timeout_milliseconds) returning 1::bigint';
+       create schema vault;
+       create table vault.decrypted_secrets (name text, decrypted_secret text);`,
+    )
+    .simple();
+  const calls = async () => await db.sql`select url, headers, body from net.calls`;
+
+  await db.sql.unsafe(job);
+  await db.sql`insert into vault.decrypted_secrets values ('project_url', 'https://project.example')`;
+  await db.sql.unsafe(job);
+  assert.deepEqual([...(await calls())], []);
+
+  await db.sql`insert into vault.decrypted_secrets values ('pin_mailer_secret', 'scheduler-secret')`;
+  await db.sql.unsafe(job);
+  assert.deepEqual(
+    [...(await calls())],
+    [
+      {
+        url: "https://project.example/functions/v1/pin-mailer",
+        headers: { "Content-Type": "application/json", Authorization: "Bearer scheduler-secret" },
+        body: {},
+      },
+    ],
+  );
+});

@@ -41,6 +41,6 @@ int main(int argc, char* argv[]) {
     engine.load(QUrl(QStringLiteral("qrc:/Vantoria/App/Main.qml")));
     if (engine.rootObjects().isEmpty())
         return 1;
-    vt::sim::showDesktop(engine, mac);
+    vt::sim::showDesktop(engine, mac, keychain);
     return QGuiApplication::exec();
 }

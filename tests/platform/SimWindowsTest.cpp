@@ -1,4 +1,5 @@
 #include "Ui.h"
+#include "account/MemoryStore.h"
 #include "platform/sim/Bundles.h"
 #include "platform/sim/SimMac.h"
 #include "platform/sim/qml/SimDesktop.h"
@@ -27,13 +28,14 @@ struct Desk {
     test::VirtualClock clock;
     SimMac mac{clock};
     QQuickWindow appWindow;
+    MemoryStore secrets;
     QQmlEngine engine;
 
     Desk() {
         appWindow.setTitle(QStringLiteral("Vantoria"));
         appWindow.resize(200, 200);
         appWindow.show();
-        showDesktop(engine, mac, home.filePath(QStringLiteral("mac.json")));
+        showDesktop(engine, mac, secrets, home.filePath(QStringLiteral("mac.json")));
     }
     QString frontmost() { return mac.apps().frontmost(); }
     void clickWindow(QWindow* window) {

@@ -60,6 +60,12 @@ public:
         return recoveryPassword_;
     }
 
+    // What the phone keeps when the Mac's apps come and go: the passcode and the recovery
+    // account, as JSON bytes for a secure store; restore accepts only well-formed records
+    // and leaves the phone on its Settings screen.
+    [[nodiscard]] QByteArray memory() const;
+    void restore(const QByteArray& memory);
+
     // Keys from the Mac (System Events, or the keyboard while the window is in front)
     // and taps on the number pad.
     Q_INVOKABLE void typeCharacter(const QString& character);

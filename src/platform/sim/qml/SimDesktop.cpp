@@ -1,6 +1,7 @@
 #include "SimDesktop.h"
 
 #include "WindowFocus.h"
+#include "platform/sim/PhoneMemory.h"
 #include "platform/sim/SimMac.h"
 #include "platform/sim/SimStateFile.h"
 
@@ -11,7 +12,7 @@ void qml_register_types_Vantoria_Sim();
 
 namespace vt::sim {
 
-void showDesktop(QQmlEngine& engine, SimMac& mac, const QString& stateFile) {
+void showDesktop(QQmlEngine& engine, SimMac& mac, SecureStore& secrets, const QString& stateFile) {
     // A static module without a plugin: its types are registered here, once.
     static const bool registered = [] {
         qml_register_types_Vantoria_Sim();
@@ -20,6 +21,7 @@ void showDesktop(QQmlEngine& engine, SimMac& mac, const QString& stateFile) {
     Q_UNUSED(registered);
 
     SimStateFile::attach(mac.privacy(), stateFile);
+    new PhoneMemory(mac.phone(), secrets, &engine);
 
     QQmlComponent component(&engine, QUrl(QStringLiteral("qrc:/Vantoria/Sim/Desktop.qml")));
     QObject* desktop =
@@ -32,8 +34,8 @@ void showDesktop(QQmlEngine& engine, SimMac& mac, const QString& stateFile) {
     new WindowFocus(mac.apps(), desktop);
 }
 
-void showDesktop(QQmlEngine& engine, SimMac& mac) {
-    showDesktop(engine, mac, SimStateFile::defaultPath());
+void showDesktop(QQmlEngine& engine, SimMac& mac, SecureStore& secrets) {
+    showDesktop(engine, mac, secrets, SimStateFile::defaultPath());
 }
 
 } // namespace vt::sim

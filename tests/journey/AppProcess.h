@@ -45,6 +45,9 @@ public:
     [[nodiscard]] QString screen();
     [[nodiscard]] QJsonObject phone();
 
+    [[nodiscard]] bool running() const { return process_.state() == QProcess::Running; }
+    // Asks the app to quit as the system would (SIGTERM), through its quit guard.
+    void terminate() { process_.terminate(); }
     // Waits for the process to end by itself.
     bool waitForExit(std::chrono::milliseconds limit = 10s);
     void kill(); // SIGKILL, no goodbye

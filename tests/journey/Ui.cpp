@@ -20,13 +20,20 @@ bool isButton(const QQuickItem* item) {
     return item->inherits("QQuickAbstractButton");
 }
 
+// A label ending in "*" matches any text that starts with the rest.
+bool matches(const QString& text, const QString& label) {
+    if (label.endsWith(QLatin1Char('*')))
+        return text.startsWith(QStringView(label).chopped(1));
+    return text == label;
+}
+
 bool labelled(QQuickItem* item, const QString& label) {
     for (const char* name : {"text", "placeholderText"}) {
         const QVariant value = item->property(name);
-        if (value.isValid() && value.toString() == label)
+        if (value.isValid() && matches(value.toString(), label))
             return true;
     }
-    return accessibleName(item) == label;
+    return matches(accessibleName(item), label);
 }
 
 QList<QQuickWindow*> visibleWindows() {

@@ -10,7 +10,8 @@ class QQuickWindow;
 // Drives the windows on screen the way a person does: finds what they see by its
 // visible text, its accessible name or a field's placeholder, clicks it, types into it.
 // The plain forms look once; the waiting forms spin the event loop until the item shows
-// up or the time runs out. `window` limits a search to the window of that title.
+// up or the time runs out. `window` limits a search to the window of that title. A label
+// ending in "*" matches every text that starts with the rest.
 namespace vt::test::ui {
 
 using namespace std::chrono_literals;

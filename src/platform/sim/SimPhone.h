@@ -24,6 +24,8 @@ class SimPhone : public QObject {
     Q_PROPERTY(bool hasRecoveryAccount READ hasRecoveryAccount NOTIFY passcodeChanged)
     Q_PROPERTY(QString heldPasscode READ heldPasscode NOTIFY passcodeChanged)
     Q_PROPERTY(QString heldRecoveryEmail READ heldRecoveryEmail NOTIFY passcodeChanged)
+    Q_PROPERTY(
+        int heldRecoveryPasswordLength READ heldRecoveryPasswordLength NOTIFY passcodeChanged)
 
 public:
     enum class Screen {
@@ -56,6 +58,9 @@ public:
     [[nodiscard]] const std::optional<QString>& recoveryEmail() const { return recoveryEmail_; }
     [[nodiscard]] QString heldPasscode() const { return passcode_.value_or(QString()); }
     [[nodiscard]] QString heldRecoveryEmail() const { return recoveryEmail_.value_or(QString()); }
+    [[nodiscard]] int heldRecoveryPasswordLength() const {
+        return int(recoveryPassword_.value_or(QString()).size());
+    }
     [[nodiscard]] const std::optional<QString>& recoveryPassword() const {
         return recoveryPassword_;
     }

@@ -31,7 +31,8 @@ QJsonObject phoneState() {
     QJsonObject reply = ok();
     for (const char* name : {"title", "heldPasscode", "heldRecoveryEmail"})
         reply.insert(QLatin1String(name), held->property(name).toString());
-    reply.insert(QStringLiteral("enteredDigits"), held->property("enteredDigits").toInt());
+    for (const char* name : {"enteredDigits", "heldRecoveryPasswordLength"})
+        reply.insert(QLatin1String(name), held->property(name).toInt());
     return reply;
 }
 

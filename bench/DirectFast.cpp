@@ -17,7 +17,7 @@ namespace vt::bench {
 namespace {
 namespace rest = server::rest;
 
-rest::Query query(const char* table, const httplib::Params& params) {
+rest::Query query(const char* table, const vt::server::http::Params& params) {
     return std::get<rest::Query>(rest::parseQuery(*rest::findTable(table), params));
 }
 } // namespace

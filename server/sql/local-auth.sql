@@ -4,6 +4,11 @@
 
 set role supabase_auth_admin;
 
+-- A refresh token remembers the token it replaced and when it was itself
+-- replaced, for the reuse rules of refresh_session.
+alter table auth.refresh_tokens add column if not exists parent bytea;
+alter table auth.refresh_tokens add column if not exists used_at timestamptz;
+
 create or replace function auth.user_json(u auth.users) returns json
 language sql stable
 as $$
@@ -98,14 +103,19 @@ begin
 end
 $$;
 
--- Rotates a refresh token. outcome: 'ok', 'not_found', or 'already_used'
--- (a rotated token came back: the whole session is revoked).
+-- Rotates a refresh token. outcome: 'ok', 'not_found', or 'already_used'.
+-- A rotated token is taken again when it is the one rotated last (the
+-- client lost the reply) or was rotated less than 10 seconds ago: the active
+-- token of the session is then replaced in turn (tokens are kept only as
+-- hashes, so the active one cannot be handed out again). Any other rotated
+-- token revokes the whole session.
 create or replace function auth.refresh_session(p_token_hash bytea, p_new_hash bytea)
 returns table (outcome text, session_id uuid, user_id uuid, email text, user_json json)
 language plpgsql
 as $$
 declare
   v_token auth.refresh_tokens;
+  v_active auth.refresh_tokens;
   v_user auth.users;
 begin
   select * into v_token from auth.refresh_tokens t where t.token_hash = p_token_hash for update;
@@ -114,18 +124,48 @@ begin
     return;
   end if;
   if v_token.used then
-    delete from auth.sessions s where s.id = v_token.session_id;
-    return query select 'already_used'::text, null::uuid, null::uuid, null::text, null::json;
-    return;
+    select * into v_active from auth.refresh_tokens t
+      where t.session_id = v_token.session_id and not t.used
+      order by t.created_at desc
+      limit 1
+      for update;
+    if v_active.token_hash is null
+       or not (coalesce(v_active.parent = p_token_hash, false)
+               or coalesce(v_token.used_at > now() - interval '10 seconds', false)) then
+      delete from auth.sessions s where s.id = v_token.session_id;
+      return query select 'already_used'::text, null::uuid, null::uuid, null::text, null::json;
+      return;
+    end if;
+    v_token := v_active;
   end if;
 
-  update auth.refresh_tokens t set used = true where t.token_hash = p_token_hash;
-  insert into auth.refresh_tokens (token_hash, session_id) values (p_new_hash, v_token.session_id);
+  update auth.refresh_tokens t set used = true, used_at = now()
+    where t.token_hash = v_token.token_hash;
+  insert into auth.refresh_tokens (token_hash, session_id, parent)
+    values (p_new_hash, v_token.session_id, v_token.token_hash);
   select u.* into v_user from auth.users u
     join auth.sessions s on s.user_id = u.id
     where s.id = v_token.session_id;
   return query select 'ok'::text, v_token.session_id, v_user.id, v_user.email, auth.user_json(v_user);
 end
+$$;
+
+-- The user behind an access token, while its session lasts. outcome: 'ok',
+-- 'user_not_found' or 'session_not_found'.
+create or replace function auth.session_user(p_user_id uuid, p_session_id uuid)
+returns table (outcome text, user_json json)
+language sql stable
+as $$
+  select case
+           when u.id is null then 'user_not_found'
+           when not exists (select 1 from auth.sessions s
+                            where s.id = p_session_id and s.user_id = p_user_id)
+             then 'session_not_found'
+           else 'ok'
+         end,
+         case when u.id is null then null else auth.user_json(u) end
+  from (select 1) as one
+  left join auth.users u on u.id = p_user_id
 $$;
 
 -- Ends sessions: 'local' this one, 'others' all but this one, 'global' all.
@@ -147,5 +187,6 @@ revoke execute on function auth.send_code(text, bytea, boolean) from public;
 revoke execute on function auth.verify_code(text, bytea, bytea) from public;
 revoke execute on function auth.refresh_session(bytea, bytea) from public;
 revoke execute on function auth.sign_out(uuid, uuid, text) from public;
+revoke execute on function auth.session_user(uuid, uuid) from public;
 
 reset role;

@@ -3,9 +3,13 @@
 #include "Keys.h"
 #include "Mailbox.h"
 #include "PgPool.h"
+#include "RateLimiter.h"
 
-#include <httplib.h>
+#include "Router.h"
 
+#include <nlohmann/json.hpp>
+
+#include <optional>
 #include <string>
 
 namespace vt::server {
@@ -14,16 +18,25 @@ namespace vt::server {
 // hosted auth service's request and reply shapes.
 class AuthRoutes {
 public:
-    AuthRoutes(pg::Pool& pool, const Keys& keys, const Mailbox& mailbox, std::string issuer)
-        : pool_(pool), keys_(keys), mailbox_(mailbox), issuer_(std::move(issuer)) {}
+    // signInMails: sign-in mails per client address.
+    AuthRoutes(pg::Pool& pool, const Keys& keys, const Mailbox& mailbox, std::string issuer,
+               RateLimiter& signInMails)
+        : pool_(pool), keys_(keys), mailbox_(mailbox), issuer_(std::move(issuer)),
+          signInMails_(signInMails) {}
 
-    void install(httplib::Server& server);
+    void install(http::Router& server);
 
 private:
-    void sendCode(const httplib::Request& request, httplib::Response& response);
-    void verify(const httplib::Request& request, httplib::Response& response);
-    void refresh(const httplib::Request& request, httplib::Response& response);
-    void logout(const httplib::Request& request, httplib::Response& response);
+    void sendCode(const http::Request& request, http::Response& response);
+    void verify(const http::Request& request, http::Response& response);
+    void refresh(const http::Request& request, http::Response& response);
+    void logout(const http::Request& request, http::Response& response);
+    void user(const http::Request& request, http::Response& response);
+
+    // The signed-in caller's claims (sub and session_id checked), or nothing
+    // after replying 401/403.
+    [[nodiscard]] std::optional<nlohmann::json> signedInClaims(const http::Request& request,
+                                                               http::Response& response) const;
 
     [[nodiscard]] std::string codeHash(const std::string& email, const std::string& code) const;
 
@@ -31,6 +44,7 @@ private:
     const Keys& keys_;
     const Mailbox& mailbox_;
     const std::string issuer_;
+    RateLimiter& signInMails_;
 };
 
 } // namespace vt::server

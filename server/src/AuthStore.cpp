@@ -67,6 +67,20 @@ RefreshOutcome refresh(pg::Connection& db, const std::string& tokenHash,
     return {RefreshOutcome::Kind::NotFound, std::nullopt};
 }
 
+UserOutcome sessionUser(pg::Connection& db, const std::string& userId,
+                        const std::string& sessionId) {
+    const auto result =
+        db.exec("select outcome, user_json from auth.session_user($1::uuid, $2::uuid)",
+                {userId, sessionId});
+    const auto outcome = result.text(0, 0);
+    if (outcome == "ok") {
+        return {UserOutcome::Kind::Found, result.text(0, 1)};
+    }
+    return {outcome == "session_not_found" ? UserOutcome::Kind::SessionNotFound
+                                           : UserOutcome::Kind::UserNotFound,
+            {}};
+}
+
 void signOut(pg::Connection& db, const std::string& sessionId, const std::string& userId,
              const std::string& scope) {
     db.exec("select auth.sign_out($1::uuid, $2::uuid, $3)", {sessionId, userId, scope});

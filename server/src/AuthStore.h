@@ -37,6 +37,16 @@ void forgetCode(pg::Connection& db, const std::string& email, const std::string&
 [[nodiscard]] RefreshOutcome refresh(pg::Connection& db, const std::string& tokenHash,
                                      const std::string& newHash);
 
+struct UserOutcome {
+    enum class Kind { Found, UserNotFound, SessionNotFound };
+    Kind kind = Kind::UserNotFound;
+    std::string userJson;
+};
+
+// The user behind an access token, while its session lasts.
+[[nodiscard]] UserOutcome sessionUser(pg::Connection& db, const std::string& userId,
+                                      const std::string& sessionId);
+
 // scope: "global", "local" or "others".
 void signOut(pg::Connection& db, const std::string& sessionId, const std::string& userId,
              const std::string& scope);

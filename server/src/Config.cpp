@@ -41,7 +41,30 @@ const std::map<std::string, Setter>& setters() {
          }},
         {"--threads",
          [](ServerConfig& c, const std::string& v) {
-             c.httpThreads = static_cast<std::size_t>(toInt("--threads", v, 2, 1024));
+             c.httpThreads = static_cast<std::size_t>(toInt("--threads", v, 8, 1024));
+         }},
+        {"--on-port-taken",
+         [](ServerConfig& c, const std::string& v) {
+             if (v != "fail" && v != "any") {
+                 throw std::invalid_argument("--on-port-taken takes fail or any");
+             }
+             c.anyPortIfTaken = v == "any";
+         }},
+        {"--db-timeout",
+         [](ServerConfig& c, const std::string& v) {
+             c.dbTimeoutSeconds = toInt("--db-timeout", v, 1, 60);
+         }},
+        {"--max-connections",
+         [](ServerConfig& c, const std::string& v) {
+             c.maxConnections = static_cast<std::size_t>(toInt("--max-connections", v, 16, 60000));
+         }},
+        {"--sign-in-mails",
+         [](ServerConfig& c, const std::string& v) {
+             c.signInMails = toInt("--sign-in-mails", v, 1, 1000000);
+         }},
+        {"--vaults-per-hour",
+         [](ServerConfig& c, const std::string& v) {
+             c.vaultsPerHour = toInt("--vaults-per-hour", v, 1, 1000000);
          }},
     };
     return table;
@@ -90,13 +113,18 @@ const char* usageText() {
            "\n"
            "serve options:\n"
            "  --host ADDR           loopback address to listen on (127.0.0.1)\n"
-           "  --port N              port to try first (54321); a free one if taken\n"
+           "  --port N              port to try first (54321)\n"
+           "  --on-port-taken any|fail  take any free port, or fail, when --port is taken (any)\n"
            "  --port-file FILE      write the bound port here once serving\n"
            "  --pg-port N           database socket port (5432)\n"
            "  --pg-database NAME    database (vantoria)\n"
            "  --mail-interval S     seconds between checks for ended fasts (5)\n"
            "  --db-connections N    database connections for API requests (8)\n"
-           "  --threads N           request threads (96)\n";
+           "  --threads N           request threads (256)\n"
+           "  --db-timeout S        seconds a request waits for the database before 503 (5)\n"
+           "  --max-connections N   open connections at most (4096)\n"
+           "  --sign-in-mails N     sign-in mails a client address may ask for in 5 minutes (30)\n"
+           "  --vaults-per-hour N   vaults one person may create an hour (30)\n";
 }
 
 } // namespace vt::server

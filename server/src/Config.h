@@ -23,7 +23,12 @@ struct ServerConfig {
     int mailIntervalSeconds = 5;
     std::size_t restConnections = 8;
     std::size_t authConnections = 8;
-    std::size_t httpThreads = 96;
+    std::size_t httpThreads = 256; // request handlers that may wait on the database
+    bool anyPortIfTaken = true;    // false: fail when --port is taken
+    int dbTimeoutSeconds = 5;      // a request's wait for the database, then 503
+    std::size_t maxConnections = 4096;
+    int signInMails = 30;   // per client address and 5 minutes
+    int vaultsPerHour = 30; // created per person
 };
 
 struct ParsedCommand {

@@ -10,15 +10,15 @@
 
 namespace vt::server {
 
-void FunctionRoutes::install(httplib::Server& server) {
-    server.Post("/functions/v1/start-fast",
-                requireApiKey(keys_, [this](const auto& req, auto& res) { startFast(req, res); }));
-    server.Post(R"(/functions/v1/(.+))", [](const auto&, auto& res) {
+void FunctionRoutes::install(http::Router& server) {
+    server.add("POST", "/functions/v1/start-fast",
+               requireApiKey(keys_, [this](const auto& req, auto& res) { startFast(req, res); }));
+    server.add("POST", "/functions/v1/*", [](const auto&, auto& res) {
         replies::serviceError(res, 404, "not_found", "Requested function was not found");
     });
 }
 
-void FunctionRoutes::startFast(const httplib::Request& request, httplib::Response& response) {
+void FunctionRoutes::startFast(const http::Request& request, http::Response& response) {
     const auto who = identify(request, keys_, std::time(nullptr));
     if (const auto* refusal = std::get_if<IdentityRefusal>(&who)) {
         replies::serviceError(response, 401, "bad_jwt",

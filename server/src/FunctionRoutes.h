@@ -3,7 +3,7 @@
 #include "Keys.h"
 #include "PgPool.h"
 
-#include <httplib.h>
+#include "Router.h"
 
 namespace vt::server {
 
@@ -14,10 +14,10 @@ class FunctionRoutes {
 public:
     FunctionRoutes(pg::Pool& pool, const Keys& keys) : pool_(pool), keys_(keys) {}
 
-    void install(httplib::Server& server);
+    void install(http::Router& server);
 
 private:
-    void startFast(const httplib::Request& request, httplib::Response& response);
+    void startFast(const http::Request& request, http::Response& response);
 
     pg::Pool& pool_;
     const Keys& keys_;

@@ -10,18 +10,18 @@ nlohmann::json textOrNull(const std::string& text) {
 }
 } // namespace
 
-void json(httplib::Response& response, int status, const std::string& body) {
+void json(http::Response& response, int status, const std::string& body) {
     response.status = status;
-    response.set_content(body, "application/json; charset=utf-8");
+    response.setContent(body, "application/json; charset=utf-8");
 }
 
-void serviceError(httplib::Response& response, int status, const std::string& errorCode,
+void serviceError(http::Response& response, int status, const std::string& errorCode,
                   const std::string& message) {
     const nlohmann::json body = {{"code", status}, {"error_code", errorCode}, {"msg", message}};
     json(response, status, body.dump());
 }
 
-void restError(httplib::Response& response, int status, const std::string& code,
+void restError(http::Response& response, int status, const std::string& code,
                const std::string& message, const std::string& details, const std::string& hint) {
     const nlohmann::json body = {{"code", code},
                                  {"details", textOrNull(details)},
@@ -30,7 +30,7 @@ void restError(httplib::Response& response, int status, const std::string& code,
     json(response, status, body.dump());
 }
 
-void gatewayError(httplib::Response& response, int status, const std::string& message,
+void gatewayError(http::Response& response, int status, const std::string& message,
                   const std::string& hint) {
     nlohmann::json body = {{"message", message}};
     if (!hint.empty()) {
@@ -39,8 +39,8 @@ void gatewayError(httplib::Response& response, int status, const std::string& me
     json(response, status, body.dump());
 }
 
-std::optional<std::string> bearerToken(const httplib::Request& request) {
-    const auto header = request.get_header_value("Authorization");
+std::optional<std::string> bearerToken(const http::Request& request) {
+    const auto header = request.header("Authorization");
     constexpr std::string_view scheme = "Bearer ";
     if (header.size() <= scheme.size()) {
         return std::nullopt;
@@ -54,7 +54,7 @@ std::optional<std::string> bearerToken(const httplib::Request& request) {
     return header.substr(scheme.size());
 }
 
-nlohmann::json bodyJson(const httplib::Request& request) {
+nlohmann::json bodyJson(const http::Request& request) {
     auto value = nlohmann::json::parse(request.body, nullptr, false);
     return value.is_discarded() ? nlohmann::json(nullptr) : value;
 }

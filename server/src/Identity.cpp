@@ -8,7 +8,12 @@
 namespace vt::server {
 
 namespace {
-// 8-4-4-4-12 hexadecimal digits.
+std::string stringClaim(const nlohmann::json& claims, const char* name) {
+    const auto found = claims.find(name);
+    return found != claims.end() && found->is_string() ? found->get<std::string>() : std::string();
+}
+} // namespace
+
 bool isUuid(const std::string& text) {
     if (text.size() != 36) {
         return false;
@@ -22,21 +27,15 @@ bool isUuid(const std::string& text) {
     return true;
 }
 
-std::string stringClaim(const nlohmann::json& claims, const char* name) {
-    const auto found = claims.find(name);
-    return found != claims.end() && found->is_string() ? found->get<std::string>() : std::string();
-}
-} // namespace
-
-std::variant<Identity, IdentityRefusal> identify(const httplib::Request& request, const Keys& keys,
+std::variant<Identity, IdentityRefusal> identify(const http::Request& request, const Keys& keys,
                                                  std::int64_t now) {
     std::string token;
     if (const auto bearer = replies::bearerToken(request)) {
         token = *bearer;
-    } else if (request.has_header("Authorization")) {
+    } else if (request.hasHeader("Authorization")) {
         return IdentityRefusal{false, "Authorization header is not a Bearer token"};
     } else {
-        token = request.get_header_value("apikey");
+        token = request.header("apikey");
     }
 
     const auto verified = jwt::verify(token, keys.jwt, now);
@@ -60,11 +59,11 @@ std::variant<Identity, IdentityRefusal> identify(const httplib::Request& request
     return identity;
 }
 
-ApiKeyCheck checkApiKey(const httplib::Request& request, const Keys& keys, std::int64_t now) {
-    if (!request.has_header("apikey")) {
+ApiKeyCheck checkApiKey(const http::Request& request, const Keys& keys, std::int64_t now) {
+    if (!request.hasHeader("apikey")) {
         return ApiKeyCheck::Missing;
     }
-    const auto verified = jwt::verify(request.get_header_value("apikey"), keys.jwt, now);
+    const auto verified = jwt::verify(request.header("apikey"), keys.jwt, now);
     if (verified.outcome != jwt::Outcome::Valid) {
         return ApiKeyCheck::Invalid;
     }

@@ -2,7 +2,7 @@
 
 #include "Keys.h"
 
-#include <httplib.h>
+#include "Router.h"
 
 #include <cstdint>
 #include <string>
@@ -21,18 +21,21 @@ struct Identity {
     [[nodiscard]] bool anonymous() const { return role != "authenticated"; }
 };
 
+// 8-4-4-4-12 hexadecimal digits.
+[[nodiscard]] bool isUuid(const std::string& text);
+
 struct IdentityRefusal {
     bool expired = false;
     std::string message;
 };
 
-[[nodiscard]] std::variant<Identity, IdentityRefusal> identify(const httplib::Request& request,
+[[nodiscard]] std::variant<Identity, IdentityRefusal> identify(const http::Request& request,
                                                                const Keys& keys, std::int64_t now);
 
 // Whether the apikey header holds a key of this project (role anon or
 // service_role). The hosted gateway refuses everything else.
 enum class ApiKeyCheck { Valid, Missing, Invalid };
-[[nodiscard]] ApiKeyCheck checkApiKey(const httplib::Request& request, const Keys& keys,
+[[nodiscard]] ApiKeyCheck checkApiKey(const http::Request& request, const Keys& keys,
                                       std::int64_t now);
 
 } // namespace vt::server

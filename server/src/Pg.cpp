@@ -1,5 +1,9 @@
 #include "Pg.h"
 
+#include <poll.h>
+
+#include <algorithm>
+
 namespace vt::server::pg {
 
 namespace {
@@ -41,19 +45,94 @@ struct Sent {
 constexpr std::size_t maxPrepared = 64;
 } // namespace
 
-Connection::Connection(const Settings& settings) : conn_(nullptr, &PQfinish) {
+Connection::Connection(Settings settings, Deadline deadline)
+    : settings_(std::move(settings)), deadline_(deadline), conn_(nullptr, &PQfinish) {
+    connect();
+}
+
+void Connection::connect() {
     std::vector<const char*> keywords;
     std::vector<const char*> settingValues;
-    for (const auto& [keyword, value] : settings) {
+    for (const auto& [keyword, value] : settings_) {
         keywords.push_back(keyword.c_str());
         settingValues.push_back(value.c_str());
     }
     keywords.push_back(nullptr);
     settingValues.push_back(nullptr);
-    conn_.reset(PQconnectdbParams(keywords.data(), settingValues.data(), 0));
-    if (PQstatus(conn_.get()) != CONNECTION_OK) {
-        throw ConnectionError(PQerrorMessage(conn_.get()));
+    prepared_.clear();
+    conn_.reset(PQconnectStartParams(keywords.data(), settingValues.data(), 0));
+    if (!conn_ || PQstatus(conn_.get()) == CONNECTION_BAD) {
+        const std::string message = conn_ ? PQerrorMessage(conn_.get()) : "out of memory";
+        conn_.reset();
+        throw ConnectionError(message);
     }
+    for (;;) {
+        const auto state = PQconnectPoll(conn_.get());
+        if (state == PGRES_POLLING_OK) {
+            break;
+        }
+        if (state == PGRES_POLLING_FAILED) {
+            const std::string message = PQerrorMessage(conn_.get());
+            conn_.reset();
+            throw ConnectionError(message);
+        }
+        await(state == PGRES_POLLING_READING ? POLLIN : POLLOUT);
+    }
+    if (PQsetnonblocking(conn_.get(), 1) != 0) {
+        const std::string message = PQerrorMessage(conn_.get());
+        conn_.reset();
+        throw ConnectionError(message);
+    }
+    timedOut_ = false;
+}
+
+void Connection::drop() {
+    conn_.reset();
+    prepared_.clear();
+}
+
+void Connection::await(short events) {
+    // In slices, so that a stopping server need not wait for the deadline.
+    constexpr std::chrono::milliseconds slice(100);
+    for (;;) {
+        const auto left = std::chrono::duration_cast<std::chrono::milliseconds>(
+            deadline_ - std::chrono::steady_clock::now());
+        if (left.count() <= 0 || (abort_ != nullptr && *abort_)) {
+            drop();
+            timedOut_ = true;
+            throw Timeout("the database did not answer in time");
+        }
+        pollfd watched{PQsocket(conn_.get()), events, 0};
+        if (::poll(&watched, 1, static_cast<int>(std::min(left, slice).count())) != 0) {
+            return;
+        }
+    }
+}
+
+void Connection::flush() {
+    for (;;) {
+        const int pending = PQflush(conn_.get());
+        if (pending == 0) {
+            return;
+        }
+        if (pending < 0) {
+            throw ConnectionError(PQerrorMessage(conn_.get()));
+        }
+        await(POLLIN | POLLOUT);
+        if (PQconsumeInput(conn_.get()) == 0) {
+            throw ConnectionError(PQerrorMessage(conn_.get()));
+        }
+    }
+}
+
+PGresult* Connection::nextResult() {
+    while (PQisBusy(conn_.get()) == 1) {
+        await(POLLIN);
+        if (PQconsumeInput(conn_.get()) == 0) {
+            throw ConnectionError(PQerrorMessage(conn_.get()));
+        }
+    }
+    return PQgetResult(conn_.get());
 }
 
 Result Connection::exec(const std::string& sql, const Params& params) {
@@ -71,6 +150,9 @@ std::string Connection::preparedName(const std::string& sql) const {
 }
 
 std::vector<Result> Connection::pipeline(const std::vector<Statement>& statements) {
+    if (!conn_) {
+        throw ConnectionError("the database connection was dropped");
+    }
     PGconn* conn = conn_.get();
     if (PQenterPipelineMode(conn) != 1) {
         throw ConnectionError(PQerrorMessage(conn));
@@ -102,14 +184,15 @@ std::vector<Result> Connection::pipeline(const std::vector<Statement>& statement
     if (!ok || PQpipelineSync(conn) != 1) {
         throw ConnectionError(PQerrorMessage(conn));
     }
+    flush();
 
-    const auto next = [conn] {
-        Result result(PQgetResult(conn));
+    const auto next = [this, conn] {
+        Result result(nextResult());
         if (result.raw() == nullptr) {
             throw ConnectionError(PQerrorMessage(conn));
         }
         // Each result ends with a null one.
-        while (PGresult* extra = PQgetResult(conn)) {
+        while (PGresult* extra = nextResult()) {
             PQclear(extra);
         }
         return result;
@@ -131,11 +214,12 @@ std::vector<Result> Connection::pipeline(const std::vector<Statement>& statement
             failure.emplace(std::move(results.back()));
         }
     }
-    const Result sync(PQgetResult(conn));
+    const Result sync(nextResult());
     if (sync.raw() == nullptr || PQresultStatus(sync.raw()) != PGRES_PIPELINE_SYNC ||
         PQexitPipelineMode(conn) != 1) {
         throw ConnectionError(PQerrorMessage(conn));
     }
+    timedOut_ = false;
     if (failure) {
         throwFailure(conn, failure->raw());
     }
@@ -144,27 +228,39 @@ std::vector<Result> Connection::pipeline(const std::vector<Statement>& statement
 
 void Connection::recover() {
     PGconn* conn = conn_.get();
+    if (conn == nullptr) {
+        return;
+    }
     if (PQstatus(conn) != CONNECTION_OK || PQpipelineStatus(conn) != PQ_PIPELINE_OFF) {
-        PQreset(conn);
-        prepared_.clear();
+        drop();
         return;
     }
     if (PQtransactionStatus(conn) != PQTRANS_IDLE) {
-        const Result rollback(PQexec(conn, "ROLLBACK"));
-        if (PQtransactionStatus(conn) != PQTRANS_IDLE) {
-            PQreset(conn);
-            prepared_.clear();
+        // A rollback gets a second of its own even when the request's
+        // deadline has passed.
+        deadline_ = std::max(deadline_, std::chrono::steady_clock::now() + std::chrono::seconds(1));
+        try {
+            exec("ROLLBACK");
+        } catch (const std::exception&) {
+            drop();
+            return;
+        }
+        if (PQtransactionStatus(conn_.get()) != PQTRANS_IDLE) {
+            drop();
         }
     }
 }
 
 bool Connection::ensureConnected() {
-    if (PQstatus(conn_.get()) == CONNECTION_OK) {
+    if (conn_ && PQstatus(conn_.get()) == CONNECTION_OK) {
         return true;
     }
-    PQreset(conn_.get());
-    prepared_.clear();
-    return PQstatus(conn_.get()) == CONNECTION_OK;
+    try {
+        connect();
+    } catch (const ConnectionError&) {
+        return false;
+    }
+    return true;
 }
 
 } // namespace vt::server::pg

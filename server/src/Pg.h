@@ -2,6 +2,9 @@
 
 #include <libpq-fe.h>
 
+#include <atomic>
+#include <chrono>
+
 #include <map>
 #include <memory>
 #include <optional>
@@ -33,6 +36,12 @@ public:
     using std::runtime_error::runtime_error;
 };
 
+// The database did not answer before the deadline; the connection is dropped.
+class Timeout : public ConnectionError {
+public:
+    using ConnectionError::ConnectionError;
+};
+
 using Params = std::vector<std::optional<std::string>>;
 
 struct Statement {
@@ -60,9 +69,21 @@ private:
 // Connection settings as libpq keywords (host, port, dbname, user, ...).
 using Settings = std::map<std::string, std::string>;
 
+using Deadline = std::chrono::steady_clock::time_point;
+
 class Connection {
 public:
-    explicit Connection(const Settings& settings);
+    // Connects, or throws ConnectionError when that fails or takes past the
+    // deadline.
+    explicit Connection(Settings settings, Deadline deadline = Deadline::max());
+
+    // Every wait for the database ends by then (Timeout); set by the pool
+    // for each use.
+    void setDeadline(Deadline deadline) { deadline_ = deadline; }
+    // While *abort holds, every wait ends at once (with Timeout).
+    void setAbortFlag(const std::atomic<bool>* abort) { abort_ = abort; }
+    // Whether the last wait for the database ran out; cleared by an answer.
+    [[nodiscard]] bool timedOut() const { return timedOut_; }
 
     // Runs one statement (in its own transaction unless one is open).
     Result exec(const std::string& sql, const Params& params = {});
@@ -73,15 +94,27 @@ public:
     std::vector<Result> pipeline(const std::vector<Statement>& statements);
 
     // Brings a connection back to a clean state after a failed use: rolls
-    // back what is open, reconnects what is broken.
+    // back what is open, drops what is broken (never waiting long for it).
     void recover();
-    // Reconnects when the connection broke; false if that failed.
+    // Reconnects when the connection broke or was dropped; false if that
+    // failed before the deadline.
     bool ensureConnected();
 
 private:
     // The name a statement is prepared under, or empty to send it unprepared.
     std::string preparedName(const std::string& sql) const;
+    void connect();
+    void drop();
+    // Waits until the socket is ready (POLLIN or POLLOUT); drops the
+    // connection and throws Timeout at the deadline.
+    void await(short events);
+    void flush();
+    PGresult* nextResult();
 
+    Settings settings_;
+    Deadline deadline_;
+    bool timedOut_ = false;
+    const std::atomic<bool>* abort_ = nullptr;
     std::unique_ptr<PGconn, decltype(&PQfinish)> conn_;
     std::unordered_map<std::string, std::string> prepared_; // SQL text to statement name
 };

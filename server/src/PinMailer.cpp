@@ -1,7 +1,5 @@
 #include "PinMailer.h"
 
-#include <iostream>
-
 namespace vt::server {
 
 namespace {
@@ -42,7 +40,8 @@ void PinMailer::run() {
             while (sendDue() == batchSize) {
             }
         } catch (const std::exception& error) {
-            std::cerr << "vantoria-server: pin mail round failed: " << error.what() << '\n';
+            log_.write("pin mail round failed",
+                       "pin mail round failed: " + Log::escaped(error.what()));
         }
         lock.lock();
         wake_.wait_for(lock, interval_, [this] { return stopping_; });

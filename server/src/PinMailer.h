@@ -1,5 +1,6 @@
 #pragma once
 
+#include "Log.h"
 #include "Mailbox.h"
 #include "PgPool.h"
 
@@ -14,8 +15,8 @@ namespace vt::server {
 // interval; a pin whose mail could not be stored is tried again next time.
 class PinMailer {
 public:
-    PinMailer(pg::Pool& pool, const Mailbox& mailbox, std::chrono::seconds interval)
-        : pool_(pool), mailbox_(mailbox), interval_(interval) {}
+    PinMailer(pg::Pool& pool, const Mailbox& mailbox, std::chrono::seconds interval, Log& log)
+        : pool_(pool), mailbox_(mailbox), interval_(interval), log_(log) {}
     PinMailer(const PinMailer&) = delete;
     PinMailer& operator=(const PinMailer&) = delete;
     ~PinMailer() { stop(); }
@@ -31,6 +32,7 @@ private:
     pg::Pool& pool_;
     const Mailbox& mailbox_;
     const std::chrono::seconds interval_;
+    Log& log_;
     std::mutex mutex_;
     std::condition_variable wake_;
     bool stopping_ = false;

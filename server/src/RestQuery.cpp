@@ -88,7 +88,7 @@ std::optional<QueryError> parseOne(const Table& table, const std::string& key,
 }
 } // namespace
 
-std::variant<Query, QueryError> parseQuery(const Table& table, const httplib::Params& params) {
+std::variant<Query, QueryError> parseQuery(const Table& table, const http::Params& params) {
     Query query;
     query.table = &table;
     for (const char* single : {"select", "order", "limit"}) {

@@ -2,7 +2,7 @@
 
 #include "RestCatalog.h"
 
-#include <httplib.h>
+#include "Router.h"
 
 #include <optional>
 #include <string>
@@ -36,6 +36,6 @@ struct QueryError {
 };
 
 [[nodiscard]] std::variant<Query, QueryError> parseQuery(const Table& table,
-                                                         const httplib::Params& params);
+                                                         const http::Params& params);
 
 } // namespace vt::server::rest

@@ -11,36 +11,36 @@
 namespace vt::server {
 
 namespace {
-constexpr const char* tablePath = R"(/rest/v1/([^/]+))";
-constexpr const char* procedurePath = R"(/rest/v1/rpc/([^/]+))";
+constexpr const char* tablePath = "/rest/v1/:";
+constexpr const char* procedurePath = "/rest/v1/rpc/:";
 
-bool wantsRepresentation(const httplib::Request& request) {
-    const auto prefer = request.get_header_value("Prefer");
+bool wantsRepresentation(const http::Request& request) {
+    const auto prefer = request.header("Prefer");
     return prefer.find("return=representation") != std::string::npos;
 }
 
-void replyQueryError(httplib::Response& response, const rest::QueryError& error) {
+void replyQueryError(http::Response& response, const rest::QueryError& error) {
     replies::restError(response, error.status, error.code, error.message, error.details,
                        error.hint);
 }
 } // namespace
 
-void RestRoutes::install(httplib::Server& server) {
-    server.Get(tablePath,
+void RestRoutes::install(http::Router& server) {
+    server.add("GET", tablePath,
                requireApiKey(keys_, [this](const auto& req, auto& res) { read(req, res); }));
-    server.Patch(tablePath,
-                 requireApiKey(keys_, [this](const auto& req, auto& res) { update(req, res); }));
-    server.Post(procedurePath,
-                requireApiKey(keys_, [this](const auto& req, auto& res) { call(req, res); }));
+    server.add("PATCH", tablePath,
+               requireApiKey(keys_, [this](const auto& req, auto& res) { update(req, res); }));
+    server.add("POST", procedurePath,
+               requireApiKey(keys_, [this](const auto& req, auto& res) { call(req, res); }));
     const auto refuse =
         requireApiKey(keys_, [this](const auto& req, auto& res) { refuseMethod(req, res); });
-    server.Post(tablePath, refuse);
-    server.Put(tablePath, refuse);
-    server.Delete(tablePath, refuse);
+    server.add("POST", tablePath, refuse);
+    server.add("PUT", tablePath, refuse);
+    server.add("DELETE", tablePath, refuse);
 }
 
-std::optional<Identity> RestRoutes::caller(const httplib::Request& request,
-                                           httplib::Response& response) const {
+std::optional<Identity> RestRoutes::caller(const http::Request& request,
+                                           http::Response& response) const {
     auto identity = identify(request, keys_, std::time(nullptr));
     if (const auto* refusal = std::get_if<IdentityRefusal>(&identity)) {
         replies::restError(response, 401, refusal->expired ? "PGRST303" : "PGRST301",
@@ -50,9 +50,9 @@ std::optional<Identity> RestRoutes::caller(const httplib::Request& request,
     return std::get<Identity>(std::move(identity));
 }
 
-std::optional<rest::Query> RestRoutes::tableQuery(const httplib::Request& request,
-                                                  httplib::Response& response) const {
-    const auto name = request.matches[1].str();
+std::optional<rest::Query> RestRoutes::tableQuery(const http::Request& request,
+                                                  http::Response& response) const {
+    const auto name = request.matches[1];
     const auto* table = rest::findTable(name);
     if (table == nullptr) {
         replies::restError(response, 404, "PGRST205",
@@ -67,7 +67,7 @@ std::optional<rest::Query> RestRoutes::tableQuery(const httplib::Request& reques
     return std::get<rest::Query>(std::move(parsed));
 }
 
-void RestRoutes::read(const httplib::Request& request, httplib::Response& response) {
+void RestRoutes::read(const http::Request& request, http::Response& response) {
     const auto identity = caller(request, response);
     if (!identity) {
         return;
@@ -78,7 +78,7 @@ void RestRoutes::read(const httplib::Request& request, httplib::Response& respon
     }
 }
 
-void RestRoutes::update(const httplib::Request& request, httplib::Response& response) {
+void RestRoutes::update(const http::Request& request, http::Response& response) {
     const auto identity = caller(request, response);
     if (!identity) {
         return;
@@ -120,12 +120,12 @@ void RestRoutes::update(const httplib::Request& request, httplib::Response& resp
                 representation ? 200 : 204, response);
 }
 
-void RestRoutes::call(const httplib::Request& request, httplib::Response& response) {
+void RestRoutes::call(const http::Request& request, http::Response& response) {
     const auto identity = caller(request, response);
     if (!identity) {
         return;
     }
-    const auto name = request.matches[1].str();
+    const auto name = request.matches[1];
     const auto* procedure = rest::findProcedure(name);
     const auto body = replies::bodyJson(request);
     bool argumentsMatch =
@@ -140,15 +140,23 @@ void RestRoutes::call(const httplib::Request& request, httplib::Response& respon
                            {}, "Check the function's name and the names of its arguments.");
         return;
     }
+    int retryAfter = 0;
+    if (!identity->anonymous() && !vaultCreation_.allow(identity->userId, retryAfter)) {
+        replies::restError(response, 429, "over_request_rate_limit",
+                           "Too many vaults created; try again later",
+                           "Try again in " + std::to_string(retryAfter) + " seconds.");
+        response.setHeader("Retry-After", std::to_string(retryAfter));
+        return;
+    }
     runAndReply(*identity, rest::procedureStatement(*procedure, body.dump()), 200, response);
 }
 
-void RestRoutes::refuseMethod(const httplib::Request& request, httplib::Response& response) {
+void RestRoutes::refuseMethod(const http::Request& request, http::Response& response) {
     replies::restError(response, 405, "PGRST117", "Unsupported HTTP method: " + request.method);
 }
 
 void RestRoutes::runAndReply(const Identity& identity, const pg::Statement& statement, int status,
-                             httplib::Response& response) {
+                             http::Response& response) {
     try {
         auto db = pool_.acquire();
         const auto result = runAs(*db, identity, statement);
@@ -158,8 +166,8 @@ void RestRoutes::runAndReply(const Identity& identity, const pg::Statement& stat
         }
         replies::json(response, status, result.isNull(0, 0) ? "null" : result.text(0, 0));
         const auto rows = std::stoll(result.text(0, 1));
-        response.set_header("Content-Range",
-                            rows == 0 ? "*/*" : "0-" + std::to_string(rows - 1) + "/*");
+        response.setHeader("Content-Range",
+                           rows == 0 ? "*/*" : "0-" + std::to_string(rows - 1) + "/*");
     } catch (const pg::ServerError& error) {
         replies::restError(response, statusForSqlState(error.sqlstate, identity.anonymous()),
                            error.sqlstate, error.what(), publicDetails(error), error.hint);

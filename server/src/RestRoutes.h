@@ -3,9 +3,10 @@
 #include "Identity.h"
 #include "Keys.h"
 #include "PgPool.h"
+#include "RateLimiter.h"
 #include "RestQuery.h"
 
-#include <httplib.h>
+#include "Router.h"
 
 #include <optional>
 
@@ -15,29 +16,32 @@ namespace vt::server {
 // nothing broader. Each request runs as the caller's role (RoleTransaction).
 class RestRoutes {
 public:
-    RestRoutes(pg::Pool& pool, const Keys& keys) : pool_(pool), keys_(keys) {}
+    // vaultCreation: vaults created per person.
+    RestRoutes(pg::Pool& pool, const Keys& keys, RateLimiter& vaultCreation)
+        : pool_(pool), keys_(keys), vaultCreation_(vaultCreation) {}
 
-    void install(httplib::Server& server);
+    void install(http::Router& server);
 
 private:
-    void read(const httplib::Request& request, httplib::Response& response);
-    void update(const httplib::Request& request, httplib::Response& response);
-    void call(const httplib::Request& request, httplib::Response& response);
-    void refuseMethod(const httplib::Request& request, httplib::Response& response);
+    void read(const http::Request& request, http::Response& response);
+    void update(const http::Request& request, http::Response& response);
+    void call(const http::Request& request, http::Response& response);
+    void refuseMethod(const http::Request& request, http::Response& response);
 
     // The caller, or nothing after writing the 401 reply.
-    [[nodiscard]] std::optional<Identity> caller(const httplib::Request& request,
-                                                 httplib::Response& response) const;
+    [[nodiscard]] std::optional<Identity> caller(const http::Request& request,
+                                                 http::Response& response) const;
     // The table of the path and its parsed query, or nothing after replying.
-    [[nodiscard]] std::optional<rest::Query> tableQuery(const httplib::Request& request,
-                                                        httplib::Response& response) const;
+    [[nodiscard]] std::optional<rest::Query> tableQuery(const http::Request& request,
+                                                        http::Response& response) const;
     // Runs the statement and replies with its JSON, or with the database's
     // error in PostgREST's form.
     void runAndReply(const Identity& identity, const pg::Statement& statement, int emptyStatus,
-                     httplib::Response& response);
+                     http::Response& response);
 
     pg::Pool& pool_;
     const Keys& keys_;
+    RateLimiter& vaultCreation_;
 };
 
 } // namespace vt::server

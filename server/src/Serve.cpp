@@ -3,39 +3,33 @@
 #include "AuthRoutes.h"
 #include "FunctionRoutes.h"
 #include "Gateway.h"
+#include "HttpServer.h"
 #include "Keys.h"
+#include "Log.h"
 #include "Mailbox.h"
 #include "PgPool.h"
 #include "PinMailer.h"
+#include "RateLimiter.h"
 #include "RestRoutes.h"
+#include "WorkQueue.h"
 
-#include <httplib.h>
-#include <sys/socket.h>
+#include <boost/asio/io_context.hpp>
+#include <boost/asio/signal_set.hpp>
 
-#include <atomic>
 #include <csignal>
 #include <cstdio>
 #include <fstream>
 #include <iostream>
-#include <thread>
 
 namespace vt::server {
 
 namespace {
-// The library listens with a backlog of 5: a burst of new connections beyond
-// that waits for the client's SYN retry, a whole second. Widen it.
-class HttpServer : public httplib::Server {
-public:
-    void widenBacklog() { ::listen(svr_sock_, 1024); }
-};
-
 pg::Settings databaseSettings(const ServerConfig& config, const std::string& user) {
     return {{"host", config.pgHost},
             {"port", config.pgPort},
             {"dbname", config.pgDatabase},
             {"user", user},
             {"application_name", "vantoria-server"},
-            {"connect_timeout", "10"},
             {"options", "-c TimeZone=UTC -c statement_timeout=15000"}};
 }
 
@@ -53,91 +47,77 @@ void writePortFile(const std::string& path, int port) {
     }
 }
 
-// Waits for SIGTERM or SIGINT (blocked in every thread) and stops the server.
-std::thread signalWatcher(httplib::Server& server, const std::atomic<bool>& finished) {
-    return std::thread([&server, &finished] {
-        sigset_t signals;
-        sigemptyset(&signals);
-        sigaddset(&signals, SIGTERM);
-        sigaddset(&signals, SIGINT);
-        const timespec second{1, 0};
-        while (!finished) {
-            if (sigtimedwait(&signals, nullptr, &second) > 0) {
-                server.stop();
-                return;
-            }
-        }
-    });
-}
-
-int bindPort(httplib::Server& server, const ServerConfig& config) {
-    if (config.port != 0 && server.bind_to_port(config.host, config.port)) {
-        return config.port;
-    }
-    return server.bind_to_any_port(config.host);
+HttpLimits httpLimits(const ServerConfig& config) {
+    HttpLimits limits;
+    limits.maxConnections = config.maxConnections;
+    limits.queueWaitLimit = std::chrono::seconds(config.dbTimeoutSeconds);
+    return limits;
 }
 } // namespace
 
 int serve(const ServerConfig& config) {
-    sigset_t signals;
-    sigemptyset(&signals);
-    sigaddset(&signals, SIGTERM);
-    sigaddset(&signals, SIGINT);
-    pthread_sigmask(SIG_BLOCK, &signals, nullptr);
     std::signal(SIGPIPE, SIG_IGN);
+    Log log(std::cerr);
 
     const auto keys = Keys::load(config.jwtSecretFile);
-    pg::Pool restPool(databaseSettings(config, config.restUser), config.restConnections);
-    pg::Pool authPool(databaseSettings(config, config.authUser), config.authConnections);
+    const std::chrono::seconds dbTimeout(config.dbTimeoutSeconds);
+    // Each pool lets a quarter of the request threads queue, so that
+    // requests which need no database always find a free thread.
+    const auto waiters = config.httpThreads / 4;
+    pg::Pool restPool(databaseSettings(config, config.restUser), config.restConnections, dbTimeout,
+                      waiters);
+    pg::Pool authPool(databaseSettings(config, config.authUser), config.authConnections, dbTimeout,
+                      waiters);
     const Mailbox mailbox(config.mailbox);
+    RateLimiter signInMails(config.signInMails, std::chrono::minutes(5));
+    RateLimiter vaultCreation(config.vaultsPerHour, std::chrono::seconds(3600));
 
-    HttpServer server;
-    const auto threads = config.httpThreads;
-    server.new_task_queue = [threads] { return new httplib::ThreadPool(threads); };
-    server.set_keep_alive_max_count(10000);
-    server.set_keep_alive_timeout(10);
-    server.set_tcp_nodelay(true);
-    server.set_payload_max_length(64 * 1024);
-    // The library's default adds SO_REUSEPORT, which lets a second server
-    // share a busy port and take half its connections. Address reuse only.
-    server.set_socket_options([](socket_t sock) {
-        const int yes = 1;
-        ::setsockopt(sock, SOL_SOCKET, SO_REUSEADDR, &yes, sizeof yes);
+    boost::asio::io_context io(1);
+    WorkQueue work(config.httpThreads, config.maxConnections);
+    http::Router router;
+    HttpServer server(io, work, httpLimits(config), [&router, &log](http::Request& request) {
+        return dispatch(router, request, log);
     });
-
-    const int port = bindPort(server, config);
+    const int port = server.bind(config.host, config.port, config.anyPortIfTaken);
     if (port <= 0) {
-        std::cerr << "vantoria-server: cannot listen on " << config.host << '\n';
-        return 1;
+        std::cerr << "vantoria-server: cannot listen on " << config.host << " port " << config.port
+                  << " (it is taken)\n";
+        return 3;
     }
-    server.widenBacklog();
     const auto host =
         config.host.find(':') == std::string::npos ? config.host : "[" + config.host + "]";
     const auto baseUrl = "http://" + host + ":" + std::to_string(port);
 
-    installGateway(server);
-    AuthRoutes authRoutes(authPool, keys, mailbox, baseUrl + "/auth/v1");
-    authRoutes.install(server);
-    RestRoutes restRoutes(restPool, keys);
-    restRoutes.install(server);
+    AuthRoutes authRoutes(authPool, keys, mailbox, baseUrl + "/auth/v1", signInMails);
+    authRoutes.install(router);
+    RestRoutes restRoutes(restPool, keys, vaultCreation);
+    restRoutes.install(router);
     FunctionRoutes functionRoutes(restPool, keys);
-    functionRoutes.install(server);
+    functionRoutes.install(router);
 
-    PinMailer mailer(restPool, mailbox, std::chrono::seconds(config.mailIntervalSeconds));
+    PinMailer mailer(restPool, mailbox, std::chrono::seconds(config.mailIntervalSeconds), log);
     mailer.start();
-    std::atomic<bool> finished = false;
-    auto watcher = signalWatcher(server, finished);
 
+    boost::asio::signal_set signals(io, SIGTERM, SIGINT);
+    signals.async_wait([&](const boost::system::error_code& error, int) {
+        if (!error) {
+            server.stop();
+            io.stop();
+        }
+    });
+    server.start();
     if (!config.portFile.empty()) {
         writePortFile(config.portFile, port);
     }
     std::cout << "vantoria-server: listening on " << baseUrl << std::endl;
-    const bool listened = server.listen_after_bind();
-    finished = true;
-    watcher.join();
+    io.run();
+    // Handlers still waiting on the database give up now.
+    restPool.close();
+    authPool.close();
+    work.stop();
     mailer.stop();
     std::cout << "vantoria-server: stopped" << std::endl;
-    return listened ? 0 : 1;
+    return 0;
 }
 
 } // namespace vt::server

@@ -49,6 +49,8 @@ public:
     // The signed-in address, empty otherwise.
     [[nodiscard]] QString email() const;
     [[nodiscard]] const std::optional<Session>& session() const { return session_; }
+    // The secure store the session lives in; the fast flow keeps a set-up beside it.
+    [[nodiscard]] SecureStore& keychain() const { return store_; }
 
     Task<void> sendCode(QString email);
     Task<void> verify(QString email, QString code);

@@ -1,5 +1,6 @@
 #include "AppModel.h"
 #include "QuitGuard.h"
+#include "UnixSignals.h"
 #include "account/SecretServiceStore.h"
 #include "backend/Config.h"
 #include "backend/QtHttpTransport.h"
@@ -34,6 +35,7 @@ int main(int argc, char* argv[]) {
     vt::AppModel model(
         {mac, clock, supabase, keychain, updates, config.isComplete(), config.devBuild});
     vt::QuitGuard guard(app, model);
+    vt::UnixSignals unixSignals(model, [] { QGuiApplication::quit(); });
 
     QQmlApplicationEngine engine;
     engine.rootContext()->setContextProperty(QStringLiteral("app"), &model);

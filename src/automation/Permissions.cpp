@@ -3,8 +3,9 @@
 #include "core/MainThread.h"
 #include "core/Spawn.h"
 
-#include <QThreadPool>
 #include <QUrl>
+
+#include <thread>
 
 namespace vt {
 
@@ -74,12 +75,13 @@ Task<void> Permissions::poll(QPointer<Permissions> self, Clock* clock) {
 
 Task<void> Permissions::askThenRefresh(QPointer<Permissions> self, MacServices* mac) {
     Completer<void> answered;
-    // The question may wait for the person, so it must not hold the main thread; it
-    // touches nothing of the monitor.
-    QThreadPool::globalInstance()->start([mac, answered] {
+    // The question may wait for the person, so it must not hold the main thread, and
+    // it runs on a thread of its own that nothing waits for: quitting while the dialog
+    // is up must not hang. It touches nothing of the monitor.
+    std::thread([mac, answered] {
         automationState(*mac, true);
         postToMainThread([answered]() mutable { answered.resolve(); });
-    });
+    }).detach();
     co_await answered.task();
     if (self)
         self->refresh();

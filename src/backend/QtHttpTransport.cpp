@@ -27,10 +27,13 @@ Task<HttpReply> QtHttpTransport::perform(HttpRequest request) {
     QObject::connect(reply, &QNetworkReply::finished, reply, [reply, done]() mutable {
         reply->deleteLater();
         const QVariant status = reply->attribute(QNetworkRequest::HttpStatusCodeAttribute);
-        const bool aborted = reply->error() == QNetworkReply::OperationCanceledError;
+        // Codes 1-199 are the connection's and the proxy's: the transfer broke, even when
+        // a status line had arrived before.
+        const int error = reply->error();
+        const bool broken = error >= 1 && error <= 199;
         // The progress check can come too late to abort a reply that arrived at once.
         const bool oversized = reply->bytesAvailable() > kMaxReplyBytes;
-        if (!status.isValid() || aborted || oversized) {
+        if (!status.isValid() || broken || oversized) {
             done.fail(std::make_exception_ptr(TransferFailed()));
             return;
         }

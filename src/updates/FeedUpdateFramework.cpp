@@ -30,6 +30,9 @@ FeedUpdateFramework::FeedUpdateFramework(HttpTransport& transport, QString feedU
 
 std::unique_ptr<UpdateController>
 FeedUpdateFramework::startController(UpdateCheckDelegate& delegate) {
+    // Without a feed nothing can be checked: no controller, no "Check for Updates…".
+    if (!webAddress(feedURL_))
+        return nullptr;
     return std::make_unique<FeedUpdateController>(transport_, feedURL_, currentVersion_, delegate);
 }
 
@@ -51,8 +54,8 @@ void FeedUpdateController::checkForUpdates() {
 Task<void> FeedUpdateController::check() {
     const auto url = webAddress(feedURL_);
     if (!url) {
-        // No feed configured: nothing newer can be known.
-        emit reported(kUpToDateTitle, upToDate(currentVersion_));
+        // Not reached through the framework, which makes no controller without a feed.
+        emit reported(kErrorTitle, retrievalError());
         co_return;
     }
     const QPointer<FeedUpdateController> self(this);

@@ -42,7 +42,8 @@ signals:
 class UpdateFramework {
 public:
     virtual ~UpdateFramework() = default;
-    // Creates the standard controller with its updater started at once.
+    // Creates the standard controller with its updater started at once; none when the
+    // framework has nothing to check against (as in a development build).
     virtual std::unique_ptr<UpdateController> startController(UpdateCheckDelegate& delegate) = 0;
 };
 

@@ -9,6 +9,8 @@ Updater::Updater(UpdateFramework& framework, bool devBuild, QObject* parent) : Q
     if (devBuild)
         return;
     controller_ = framework.startController(*this);
+    if (!controller_)
+        return;
     connect(controller_.get(), &UpdateController::canCheckForUpdatesChanged, this,
             &Updater::setCanCheck);
     connect(controller_.get(), &UpdateController::reported, this, &Updater::reported);

@@ -335,6 +335,9 @@ private slots:
             test::settle();
         }
         qInstallMessageHandler(previous);
+        // The dropped, failed token request is reported: by its code, never its message.
+        QVERIFY2(logged.contains(QStringLiteral("A task failed and nobody awaited it: x")),
+                 qPrintable(logged.join(QLatin1Char('\n'))));
         for (const QString& line : logged) {
             QVERIFY2(!line.contains("refresh-secret") && !line.contains("access-1"),
                      qPrintable(line));

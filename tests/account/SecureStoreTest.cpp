@@ -76,7 +76,9 @@ private slots:
             QSKIP("needs a Secret Service");
         SecretServiceStore store;
         store.save("one", "dup");
+        QCOMPARE(store.load("dup"), std::optional<QByteArray>("one"));
         store.save("two", "dup");
+        QCOMPARE(store.load("dup"), std::optional<QByteArray>("two"));
         store.remove("dup");
         // Had the first save left an item behind, it would come back now.
         QCOMPARE(store.load("dup"), std::nullopt);

@@ -1,6 +1,7 @@
 #include "app/AppModel.h"
 #include "account/Auth.h"
 #include "account/MemoryStore.h"
+#include "app/UnixSignals.h"
 #include "automation/Permissions.h"
 #include "fast/FastFlow.h"
 #include "support/EventLoop.h"
@@ -12,6 +13,8 @@
 
 #include <QSignalSpy>
 #include <QtTest>
+
+#include <csignal>
 
 using namespace vt;
 using namespace std::chrono_literals;
@@ -153,6 +156,35 @@ private slots:
         flow->cancel(true);
         QVERIFY(rig.model->shouldTerminate());
         QCOMPARE(updater->mayPerformUpdateCheck(), std::nullopt);
+    }
+
+    // A termination signal asks the quit guard like the close button does.
+    void signalsGoThroughTheQuitGuard_data() {
+        QTest::addColumn<int>("signal");
+        QTest::addColumn<bool>("passcodeOnPhone");
+        QTest::newRow("SIGTERM, nothing typed") << SIGTERM << false;
+        QTest::newRow("SIGINT, nothing typed") << SIGINT << false;
+        QTest::newRow("SIGHUP, nothing typed") << SIGHUP << false;
+        QTest::newRow("SIGTERM during set-up") << SIGTERM << true;
+        QTest::newRow("SIGINT during set-up") << SIGINT << true;
+        QTest::newRow("SIGHUP during set-up") << SIGHUP << true;
+    }
+    void signalsGoThroughTheQuitGuard() {
+        QFETCH(int, signal);
+        QFETCH(bool, passcodeOnPhone);
+        Rig rig;
+        rig.model->flow()->setPasscodeMayBeOnPhone(passcodeOnPhone);
+        QSignalSpy refused(rig.model.get(), &AppModel::quitRefused);
+        int quits = 0;
+        {
+            UnixSignals handlers(*rig.model, [&quits] { ++quits; });
+            QCOMPARE(::raise(signal), 0);
+            QCOMPARE(::raise(signal), 0);
+            test::settle();
+        }
+        // Two signals in a row may ask once or twice; never quit while refused.
+        QCOMPARE(quits > 0, !passcodeOnPhone);
+        QCOMPARE(refused.isEmpty(), !passcodeOnPhone);
     }
 };
 

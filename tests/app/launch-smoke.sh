@@ -1,13 +1,21 @@
 #!/bin/sh
 # Starts the app offscreen with warnings made fatal; it must still be running after a
-# few seconds (a QML error or a failed start ends it early).
+# few seconds (a QML error or a failed start ends it early), and then a SIGTERM must
+# end it cleanly through the quit guard (nothing is being set up).
 set -u
 runtime=$(mktemp -d)
 trap 'rm -rf "$runtime"' EXIT
 chmod 700 "$runtime"
+started=$(date +%s)
 XDG_RUNTIME_DIR="$runtime" QT_QPA_PLATFORM=offscreen QT_FATAL_WARNINGS=1 \
-  DBUS_SESSION_BUS_ADDRESS=unix:path=/nonexistent/bus timeout 4 "$1"
+  DBUS_SESSION_BUS_ADDRESS=unix:path=/nonexistent/bus \
+  timeout --preserve-status --kill-after=5 4 "$1"
 rc=$?
-[ "$rc" -eq 124 ] && exit 0
-echo "the app ended early with status $rc" >&2
+elapsed=$(( $(date +%s) - started ))
+if [ "$elapsed" -lt 4 ]; then
+  echo "the app ended early with status $rc" >&2
+  exit 1
+fi
+[ "$rc" -eq 0 ] && exit 0
+echo "the app did not quit cleanly on SIGTERM (status $rc)" >&2
 exit 1

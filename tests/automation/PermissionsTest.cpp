@@ -177,7 +177,7 @@ private slots:
         // Never leave a question hanging, even when a check below fails.
         const auto answerAnyway = qScopeGuard([&mac] {
             mac.releaseAsks();
-            QThreadPool::globalInstance()->waitForDone();
+            QTRY_COMPARE(mac.asksAnswered(), mac.asks());
         });
         mac.whileAsking = [&mac] { mac.setAutomationStatus(-1743); }; // Don't Allow
 
@@ -195,6 +195,30 @@ private slots:
         mac.releaseAsks();
         QTRY_COMPARE(permissions.automation(), State::Denied);
         QCOMPARE(changes.size(), 1);
+    }
+
+    // On a real Mac the question blocks until a person answers; quitting meanwhile must
+    // not wait for it, so it never runs on the pool that the application joins at exit.
+    void anOpenQuestionHoldsNothingAtExit() {
+        test::VirtualClock clock;
+        test::FakeMac mac;
+        mac.setAutomationStatus(-1744);
+        mac.holdAsks();
+        auto permissions = std::make_unique<Permissions>(mac, clock);
+        permissions->requestAutomation();
+        QTRY_COMPARE(mac.asks(), 1);
+        QCOMPARE(QThreadPool::globalInstance()->activeThreadCount(), 0);
+
+        QElapsedTimer destroying;
+        destroying.start();
+        permissions.reset();
+        QVERIFY(destroying.elapsed() < 500);
+        QVERIFY(QThreadPool::globalInstance()->waitForDone(0));
+
+        // Answered after the monitor has gone: nothing is touched.
+        mac.releaseAsks();
+        QTRY_COMPARE(mac.asksAnswered(), 1);
+        test::settle();
     }
 
     void allGrantedFollowsTheSwitchesWithinASecond() {

@@ -143,6 +143,25 @@ private slots:
         QCOMPARE(test::failureOf<Failure>(task)->code, QStringLiteral("offline"));
     }
 
+    // The connection closes mid-body: whatever status arrived, nothing complete did.
+    void aReplyCutShortIsOffline_data() {
+        QTest::addColumn<int>("status");
+        QTest::newRow("200") << 200;
+        QTest::newRow("201") << 201;
+        QTest::newRow("400") << 400;
+        QTest::newRow("500") << 500;
+    }
+    void aReplyCutShortIsOffline() {
+        QFETCH(int, status);
+        test::LocalHttpServer server;
+        server.setMode(test::LocalHttpServer::Mode::CutShort);
+        server.setReply(status, "[{\"id\":\"a\"},");
+        const Supabase supabase(transport_, server.baseURL(), kAnonKey);
+        auto task = supabase.send("GET", "/rest/v1/vaults");
+        QVERIFY_THROWS_EXCEPTION(Failure, test::waitFor(task));
+        QCOMPARE(*test::failureOf<Failure>(task), Supabase::offline());
+    }
+
     void timeoutIsOffline() {
         test::LocalHttpServer server;
         server.setMode(test::LocalHttpServer::Mode::Hang);

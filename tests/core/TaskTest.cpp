@@ -114,14 +114,37 @@ private slots:
         }
     }
 
+    // An observed failure stays quiet. The report is a critical message, which
+    // QTest::failOnWarning does not see on Qt 6.4, so the messages are counted here.
+    void awaitedFailureIsNotReportedTwice_data() {
+        QTest::addColumn<bool>("awaited");
+        QTest::newRow("awaited: quiet") << true;
+        QTest::newRow("dropped: reported once") << false;
+    }
     void awaitedFailureIsNotReportedTwice() {
-        // With a handler that fails on any critical message, an observed failure stays quiet.
-        QTest::failOnWarning(QRegularExpression(".*"));
-        Completer<void> gate;
-        auto outer = catching(failing(gate));
-        gate.resolve();
-        test::settle();
-        QVERIFY(outer.isDone());
+        QFETCH(bool, awaited);
+        static int criticals = 0;
+        criticals = 0;
+        const auto previous =
+            qInstallMessageHandler([](QtMsgType type, const QMessageLogContext&, const QString&) {
+                if (type == QtCriticalMsg)
+                    ++criticals;
+            });
+        {
+            Completer<void> gate;
+            if (awaited) {
+                auto outer = catching(failing(gate));
+                gate.resolve();
+                test::settle();
+                QVERIFY(outer.isDone());
+            } else {
+                auto dropped = failing(gate);
+                gate.resolve();
+                test::settle();
+            }
+        }
+        qInstallMessageHandler(previous);
+        QCOMPARE(criticals, awaited ? 0 : 1);
     }
 };
 

@@ -122,6 +122,10 @@ private slots:
             << "script"
             << "System Events couldn't type: Not allowed (1002) On your iPhone, clear the email "
                "field, then click the button again.";
+        QTest::newRow("e-mail, a pause cut short")
+            << "email"
+            << "pause"
+            << "Stopped. On your iPhone, clear the email field, then click the button again.";
         QTest::newRow("password, focus lost")
             << "password"
             << "focus"
@@ -138,6 +142,13 @@ private slots:
         } else if (trouble == "script") {
             f.mac.onScript = [](const QString&) {
                 return std::optional<ScriptError>(ScriptError{QStringLiteral("Not allowed"), 1002});
+            };
+        } else if (trouble == "pause") {
+            // Any other error: here the script itself throws, as a cut-short pause would.
+            f.mac.onScript = [&f](const QString&) -> std::optional<ScriptError> {
+                if (f.mac.scripts.size() == 3)
+                    throw std::runtime_error("cut short");
+                return std::nullopt;
             };
         } else {
             f.mac.onScript = [&f](const QString&) {
@@ -198,9 +209,14 @@ private slots:
         auto task = f.flow.typeKeeper();
         f.clock.advance(30s);
         // The password run's record never counts down.
-        for (const auto& e : log.entries)
-            if (e.typing && e.typing->label == QStringLiteral("Typing the password"))
+        int passwordRecords = 0;
+        for (const auto& e : log.entries) {
+            if (e.typing && e.typing->label == QStringLiteral("Typing the password")) {
+                ++passwordRecords;
                 QCOMPARE(e.typing->countdown, 0);
+            }
+        }
+        QVERIFY(passwordRecords > 2);
         QCOMPARE(f.flow.step(), Flow::Step(Flow::KeeperSetup{Flow::KeeperStage::Added}));
     }
 

@@ -180,18 +180,20 @@ private slots:
         expectError(again, 429, "over_email_send_rate_limit");
         QCOMPARE(backend->mailbox.count(email, "sign-in code"), 0);
 
-        // A minute later a new code replaces the first one.
-        QVERIFY(
-            backend->db
-                .exec("update auth.one_time_codes set sent_at = sent_at - interval '61 seconds' "
-                      "where email = $1",
-                      {email})
-                .ok);
-        const auto second = backend->accounts.requestCode(email);
-        QVERIFY(!second.isEmpty());
-        if (second != first) {
-            expectError(verify(email, first), 403, "otp_expired");
+        // A minute later a new code replaces the first one. Two codes in a
+        // row are equal once in 10^8: then ask again.
+        QString second = first;
+        for (int attempt = 0; attempt < 3 && second == first; ++attempt) {
+            QVERIFY(backend->db
+                        .exec("update auth.one_time_codes set sent_at = sent_at - "
+                              "interval '61 seconds' where email = $1",
+                              {email})
+                        .ok);
+            second = backend->accounts.requestCode(email);
         }
+        QVERIFY(!second.isEmpty());
+        QVERIFY(second != first);
+        expectError(verify(email, first), 403, "otp_expired");
         QCOMPARE(verify(email, second).status, 200);
     }
 
@@ -205,22 +207,110 @@ private slots:
     void refreshRotatesAndReuseRevokesTheSession() {
         const auto user = backend->accounts.signIn("rotate");
         QVERIFY(user.signedIn());
+        const auto sessionId = tokenClaims(user.accessToken)["session_id"].toString();
+        QVERIFY(!sessionId.isEmpty());
 
         const auto renewed = refresh(user.refreshToken);
         QCOMPARE(renewed.status, 200);
         const auto session = renewed.object();
-        const auto newRefresh = session["refresh_token"].toString();
-        QVERIFY(!newRefresh.isEmpty() && newRefresh != user.refreshToken);
+        const auto second = session["refresh_token"].toString();
+        QVERIFY(!second.isEmpty() && second != user.refreshToken);
         QCOMPARE(session["user"].toObject()["id"].toString(), user.userId);
-        QCOMPARE(tokenClaims(session["access_token"].toString())["session_id"],
-                 tokenClaims(user.accessToken)["session_id"]);
+        QCOMPARE(tokenClaims(session["access_token"].toString())["session_id"].toString(),
+                 sessionId);
         QCOMPARE(
             backend->api.send("GET", vaultLatest(), {}, session["access_token"].toString()).status,
             200);
 
-        // The rotated token coming back means it leaked: the session ends.
+        // The reply was lost: the token rotated last still renews the same
+        // session, with a token that replaces the active one.
+        const auto again = refresh(user.refreshToken);
+        QCOMPARE(again.status, 200);
+        const auto third = again.object()["refresh_token"].toString();
+        QVERIFY(!third.isEmpty() && third != second && third != user.refreshToken);
+        QCOMPARE(tokenClaims(again.object()["access_token"].toString())["session_id"].toString(),
+                 sessionId);
+        // Any rotated token within the reuse interval does too.
+        const auto withinInterval = refresh(second);
+        QCOMPARE(withinInterval.status, 200);
+        const auto fourth = withinInterval.object()["refresh_token"].toString();
+        QVERIFY(!fourth.isEmpty());
+
+        // Past the interval an older token means it leaked: the session ends.
+        QVERIFY(backend->db
+                    .exec("update auth.refresh_tokens set used_at = used_at - "
+                          "interval '11 seconds' where session_id = $1::uuid and used",
+                          {sessionId})
+                    .ok);
         expectError(refresh(user.refreshToken), 400, "refresh_token_already_used");
-        expectError(refresh(newRefresh), 400, "refresh_token_not_found");
+        expectError(refresh(fourth), 400, "refresh_token_not_found");
+    }
+
+    void rotatedTokenAfterTheIntervalIsRefusedUnlessLast() {
+        const auto user = backend->accounts.signIn("rotate-late");
+        QVERIFY(user.signedIn());
+        const auto sessionId = tokenClaims(user.accessToken)["session_id"].toString();
+        const auto renewed = refresh(user.refreshToken);
+        QCOMPARE(renewed.status, 200);
+        QVERIFY(backend->db
+                    .exec("update auth.refresh_tokens set used_at = used_at - "
+                          "interval '1 hour' where session_id = $1::uuid and used",
+                          {sessionId})
+                    .ok);
+        // Rotated an hour ago, but still the one rotated last.
+        const auto late = refresh(user.refreshToken);
+        QCOMPARE(late.status, 200);
+        QVERIFY(!late.object()["refresh_token"].toString().isEmpty());
+    }
+
+    void userEndpointAnswersForALiveSession() {
+        const auto user = backend->accounts.signIn("whoami");
+        QVERIFY(user.signedIn());
+        const auto reply = backend->api.send("GET", "/auth/v1/user", {}, user.accessToken);
+        QCOMPARE(reply.status, 200);
+        QCOMPARE(reply.object()["id"].toString(), user.userId);
+        QCOMPARE(reply.object()["email"].toString(), user.email);
+        QCOMPARE(reply.object()["aud"].toString(), "authenticated");
+
+        // Without a user token the bearer is the anon key.
+        expectError(backend->api.send("GET", "/auth/v1/user"), 403, "bad_jwt");
+        QCOMPARE(
+            backend->api.send("POST", "/auth/v1/logout", QJsonObject{}, user.accessToken).status,
+            204);
+        expectError(backend->api.send("GET", "/auth/v1/user", {}, user.accessToken), 403,
+                    "session_not_found");
+    }
+
+    void errorsFollowTheRequestedApiVersion_data() {
+        QTest::addColumn<QByteArray>("version");
+        QTest::addColumn<bool>("current");
+        QTest::newRow("none") << QByteArray() << false;
+        QTest::newRow("2024-01-01") << QByteArray("2024-01-01") << true;
+        QTest::newRow("older") << QByteArray("2023-06-01") << false;
+    }
+    void errorsFollowTheRequestedApiVersion() {
+        QFETCH(QByteArray, version);
+        QFETCH(bool, current);
+        Headers headers = {{"Content-Type", "application/json"},
+                           {"apikey", backend->api.anonKey()},
+                           {"Authorization", "Bearer " + backend->api.anonKey()}};
+        if (!version.isEmpty()) {
+            headers.append({"X-Supabase-Api-Version", version});
+        }
+        const auto reply = backend->api.sendRaw("POST", "/auth/v1/verify",
+                                                R"({"email":"x@example.com","token":"12345678",)"
+                                                R"("type":"email"})",
+                                                headers);
+        QCOMPARE(reply.status, 403);
+        const auto body = reply.object();
+        if (current) {
+            QCOMPARE(body["code"].toString(), "otp_expired");
+            QCOMPARE(body["message"].toString(), "Token has expired or is invalid");
+            QVERIFY(!body.contains("error_code"));
+        } else {
+            QCOMPARE(body["code"].toInt(), 403);
+            QCOMPARE(body["error_code"].toString(), "otp_expired");
+        }
     }
 
     void unknownRefreshTokenIsRefused_data() {
@@ -255,6 +345,7 @@ private slots:
         // A second session of the same person, on another device.
         const auto code = backend->accounts.requestCode(user.email);
         const auto other = verify(user.email, code).object()["refresh_token"].toString();
+        QVERIFY(!other.isEmpty());
 
         const auto reply =
             backend->api.send("POST", "/auth/v1/logout" + scope, QJsonObject{}, user.accessToken);
@@ -302,6 +393,7 @@ private slots:
 
     void userTokenIsNoApiKey() {
         const auto user = backend->accounts.signIn("apikey");
+        QVERIFY(user.signedIn());
         const auto reply =
             backend->api.sendRaw("GET", vaultLatest(), {},
                                  {{"apikey", user.accessToken.toUtf8()},

@@ -1,6 +1,8 @@
 // The recovery-account pool through start-fast: reservations, their lapse,
-// binding to a locked fast, release on finish, and the refusal when the pool
-// is empty. Runs alone (RUN_SERIAL): it takes every free account.
+// binding to a locked fast, release on finish, the limits that keep one
+// person from taking the pool, and the refusal when the pool is empty. Runs
+// alone (RUN_SERIAL): it parks every free account but a few, whatever the
+// pool's size, and hands them back at the end.
 #include "BackendFixture.h"
 #include "VaultSteps.h"
 
@@ -10,11 +12,18 @@
 
 using namespace vt::test;
 
+namespace {
+constexpr int poolSize = 3; // free accounts while the test runs
+const QString freeAccounts =
+    "vault_id is null and (reserved_by is null or reserved_until <= now())";
+} // namespace
+
 class RecoveryPoolTest : public QObject {
     Q_OBJECT
 
 private:
     std::unique_ptr<BackendFixture> backend;
+    TestUser parker;         // holds the accounts set aside for the test's run
     QList<TestUser> holders; // one per free account, in the order they took them
     TestUser latecomer;
 
@@ -25,11 +34,36 @@ private:
     QString accountOf(const ApiReply& reply) const {
         return reply.object()["recovery"].toObject()["email"].toString();
     }
-    static void expectPoolEmpty(const ApiReply& reply) {
+    static void expectRefusal(const ApiReply& reply, const QString& code, const QString& message) {
         QCOMPARE(reply.status, 409);
-        QCOMPARE(reply.object()["error_code"].toString(), "no_recovery_accounts");
-        QCOMPARE(reply.object()["msg"].toString(),
-                 "No recovery account is free right now. Try again later.");
+        QCOMPARE(reply.object()["error_code"].toString(), code);
+        QCOMPARE(reply.object()["msg"].toString(), message);
+    }
+    static void expectPoolEmpty(const ApiReply& reply) {
+        expectRefusal(reply, "no_recovery_accounts",
+                      "No recovery account is free right now. Try again later.");
+    }
+    int count(const QString& sql, const QStringList& params = {}) const {
+        const auto outcome = backend->db.exec(sql, params);
+        return outcome.ok ? outcome.rows.value(0).value(0).toInt() : -1;
+    }
+    int freeCount() const {
+        return count("select count(*) from private.recovery_accounts where " + freeAccounts);
+    }
+    bool finish(const TestUser& user, const QString& id) const {
+        return vault::endFast(backend->db, id) &&
+               backend->api
+                       .send("PATCH", vault::finishPath(id),
+                             QJsonObject{{"lock_status", "unlocked"}}, user.accessToken,
+                             "return=representation")
+                       .status == 200;
+    }
+    bool dropReservation(const TestUser& user) const {
+        return backend->db
+            .exec("update private.recovery_accounts set reserved_by = null, reserved_until = null "
+                  "where reserved_by = $1::uuid and vault_id is null",
+                  {user.userId})
+            .ok;
     }
 
 private slots:
@@ -38,15 +72,26 @@ private slots:
         if (!backend->problem().isEmpty()) {
             QFAIL(qPrintable(backend->problem()));
         }
-        const auto free = backend->db.exec(
-            "select count(*) from private.recovery_accounts "
-            "where vault_id is null and (reserved_by is null or reserved_until <= now())");
-        const int freeAccounts = free.rows.value(0).value(0).toInt();
-        if (freeAccounts == 0 || freeAccounts > 40) {
-            QSKIP("this test needs a small pool with free accounts (the dev seed)");
-        }
-        for (int i = 0; i < freeAccounts; ++i) {
+        parker = backend->accounts.signIn("parker");
+        QVERIFY(parker.signedIn());
+        // Exactly poolSize free accounts: park the rest, add what is missing.
+        QVERIFY(backend->db
+                    .exec("update private.recovery_accounts set reserved_by = $1::uuid, "
+                          "reserved_until = now() + interval '1 day' where id in (select id from "
+                          "private.recovery_accounts where " +
+                              freeAccounts + " order by id offset $2::int)",
+                          {parker.userId, QString::number(poolSize)})
+                    .ok);
+        QVERIFY(backend->db
+                    .exec("insert into private.recovery_accounts (email, password) "
+                          "select format('pool-test-%s-%s@example.com', $1::text, n), "
+                          "md5(random()::text) from generate_series(1, $2::int) as n",
+                          {parker.userId, QString::number(std::max(0, poolSize - freeCount()))})
+                    .ok);
+        QCOMPARE(freeCount(), poolSize);
+        for (int i = 0; i < poolSize; ++i) {
             holders << backend->accounts.signIn("holder");
+            QVERIFY(holders.last().signedIn());
         }
         latecomer = backend->accounts.signIn("late");
         QVERIFY(latecomer.signedIn());
@@ -56,6 +101,62 @@ private slots:
         if (backend) {
             backend->accounts.releaseRecoveryAccounts();
         }
+    }
+
+    void runningFastsPerPersonAreLimited() {
+        const auto person = backend->accounts.signIn("twodevices");
+        QVERIFY(person.signedIn());
+        QStringList running;
+        for (int device = 0; device < 2; ++device) {
+            QCOMPARE(startFast(person).status, 200);
+            running << vault::createLocked(backend->api, person, "2468");
+            QVERIFY(!running.last().isEmpty());
+        }
+        const auto third = startFast(person);
+        expectRefusal(third, "too_many_running_fasts",
+                      "You already have 2 fasts running. Finish one before you start another.");
+        QVERIFY(!third.body.contains("password"));
+
+        QVERIFY(finish(person, running.takeFirst()));
+        QCOMPARE(startFast(person).status, 200);
+        QVERIFY(dropReservation(person));
+        QVERIFY(finish(person, running.takeFirst()));
+        QCOMPARE(freeCount(), poolSize);
+    }
+
+    void reservationBindsToOneVaultOnly() {
+        const auto person = backend->accounts.signIn("twovaults");
+        QVERIFY(person.signedIn());
+        const auto account = accountOf(startFast(person));
+        QVERIFY(!account.isEmpty());
+        const auto first = vault::create(backend->api, person, "1111");
+        const auto second = vault::create(backend->api, person, "2222");
+        QVERIFY(!first.isEmpty() && !second.isEmpty());
+        const auto unboundBefore = count("select count(*) from private.unbound_locks");
+
+        // Both lock: the second's passcode may be on a phone already.
+        for (const auto& id : {first, second}) {
+            const auto lock = backend->api.send("PATCH", vault::lockPath(id), vault::lockBody(),
+                                                person.accessToken, "return=representation");
+            QCOMPARE(lock.status, 200);
+            QCOMPARE(lock.array().size(), 1);
+        }
+        QCOMPARE(
+            count("select count(*) from private.recovery_accounts where vault_id = any($1::uuid[])",
+                  {"{" + first + "," + second + "}"}),
+            1);
+        QCOMPARE(count("select count(*) from private.recovery_accounts where email = $1 and "
+                       "vault_id = $2::uuid",
+                       {account, first}),
+                 1);
+        QCOMPARE(
+            count("select count(*) from private.unbound_locks where vault_id = $1::uuid", {second}),
+            1);
+        QCOMPARE(count("select count(*) from private.unbound_locks"), unboundBefore + 1);
+
+        QVERIFY(finish(person, first));
+        QVERIFY(finish(person, second));
+        QCOMPARE(freeCount(), poolSize);
     }
 
     void everyFreeAccountGoesToOnePerson() {
@@ -98,11 +199,7 @@ private slots:
         const auto first = holders.first();
         expectPoolEmpty(startFast(first));
 
-        QVERIFY(vault::endFast(backend->db, id));
-        const auto finish = backend->api.send("PATCH", vault::finishPath(id),
-                                              QJsonObject{{"lock_status", "unlocked"}},
-                                              holder.accessToken, "return=representation");
-        QCOMPARE(finish.status, 200);
+        QVERIFY(finish(holder, id));
         const auto taken = startFast(first);
         QCOMPARE(taken.status, 200);
         QCOMPARE(accountOf(taken), mine);

@@ -1,6 +1,9 @@
 // Starting vantoria-server beside the fixture's: a busy port is never
 // shared, SIGTERM ends it cleanly, and a secret others can read is refused.
 #include "BackendFixture.h"
+#include "VaultSteps.h"
+
+#include <httplib.h>
 
 #include <QDir>
 #include <QFile>
@@ -19,6 +22,20 @@ class ServerStartTest : public QObject {
 private:
     std::unique_ptr<BackendFixture> backend;
     QTemporaryDir scratch;
+
+    // Starts a server beside the fixture's on a free port; its port, or 0.
+    int startBeside(QProcess& server, const QStringList& extra) const {
+        QFile::remove(scratch.filePath("port"));
+        server.start(serverBinary(),
+                     serveArguments(0, backend->env.value("JWT_SECRET_FILE")) + extra);
+        QFile portFile(scratch.filePath("port"));
+        if (!server.waitForStarted() ||
+            !QTest::qWaitFor([&] { return portFile.size() > 0; }, 10000) ||
+            !portFile.open(QIODevice::ReadOnly)) {
+            return 0;
+        }
+        return portFile.readAll().trimmed().toInt();
+    }
 
     QStringList serveArguments(int port, const QString& secretFile) const {
         QDir(scratch.path()).mkpath("mailbox");
@@ -61,6 +78,53 @@ private slots:
         server.terminate();
         QVERIFY(server.waitForFinished(10000));
         QCOMPARE(server.exitStatus(), QProcess::NormalExit);
+        QCOMPARE(server.exitCode(), 0);
+    }
+
+    void busyPortFailsWhenAskedTo() {
+        const int busy = QUrl(backend->env.baseUrl()).port();
+        QProcess server;
+        server.start(serverBinary(), serveArguments(busy, backend->env.value("JWT_SECRET_FILE")) +
+                                         QStringList{"--on-port-taken", "fail"});
+        QVERIFY(server.waitForFinished(10000));
+        QCOMPARE(server.exitCode(), 3);
+        QVERIFY(server.readAllStandardError().contains("is taken"));
+    }
+
+    void limitsPerAddressAndPerson() {
+        QProcess server;
+        const int port = startBeside(server, {"--sign-in-mails", "2", "--vaults-per-hour", "1"});
+        QVERIFY(port > 0);
+        httplib::Client client("127.0.0.1", port);
+        const auto key = backend->api.anonKey().toStdString();
+        const httplib::Headers anon = {{"apikey", key}, {"Authorization", "Bearer " + key}};
+        for (int i = 0; i < 3; ++i) {
+            const auto email = TestAccounts::uniqueEmail("limit").toStdString();
+            const auto reply = client.Post("/auth/v1/otp", anon, R"({"email":")" + email + R"("})",
+                                           "application/json");
+            QVERIFY(reply);
+            QCOMPARE(reply->status, i < 2 ? 200 : 429);
+            if (i == 2) {
+                QVERIFY(reply->body.find("over_request_rate_limit") != std::string::npos);
+                QVERIFY(reply->has_header("Retry-After"));
+            }
+        }
+
+        const auto user = backend->accounts.signIn("vaultlimit");
+        QVERIFY(user.signedIn());
+        const httplib::Headers signedIn = {
+            {"apikey", key}, {"Authorization", "Bearer " + user.accessToken.toStdString()}};
+        const auto body =
+            QJsonDocument(vault::createBody("2580")).toJson(QJsonDocument::Compact).toStdString();
+        for (int i = 0; i < 2; ++i) {
+            const auto reply =
+                client.Post("/rest/v1/rpc/create_vault", signedIn, body, "application/json");
+            QVERIFY(reply);
+            QCOMPARE(reply->status, i == 0 ? 200 : 429);
+        }
+
+        server.terminate();
+        QVERIFY(server.waitForFinished(10000));
         QCOMPARE(server.exitCode(), 0);
     }
 

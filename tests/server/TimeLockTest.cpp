@@ -130,11 +130,12 @@ private slots:
         for (const auto& path :
              {vault::pinPath(vaultId), QByteArray("/rest/v1/vault_pins?select=pin"),
               QByteArray("/rest/v1/vault_pins")}) {
+            // None of the owner's fasts has ended, and the other person has none.
             const auto reply = backend->api.send("GET", path, {}, user.accessToken);
             QCOMPARE(reply.status, 200);
-            for (const auto& row : reply.array()) {
-                QVERIFY(row.toObject()["vault_id"].toString() != vaultId);
-            }
+            QVERIFY(reply.isArray());
+            QCOMPARE(reply.array(), QJsonArray());
+            QVERIFY(!reply.body.contains("9157"));
         }
     }
 

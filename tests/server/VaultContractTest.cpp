@@ -268,7 +268,7 @@ private slots:
         QVERIFY2(!mail.isEmpty(), "no pin mail within 30 seconds");
         QVERIFY(MailboxReader::body(mail).contains("7305"));
         // Once only.
-        QTest::qWait(100);
+        QVERIFY(mailerRoundPassed());
         QCOMPARE(backend->mailbox.count(user.email, "ended"), 0);
     }
 
@@ -276,8 +276,20 @@ private slots:
         const auto user = backend->accounts.signIn("nomail");
         const auto id = vault::createLocked(backend->api, user, "8080");
         QVERIFY(!id.isEmpty());
-        // The mailer looks every few seconds: give it a full round.
-        QVERIFY(backend->mailbox.take(user.email, "ended", std::chrono::seconds(6)).isEmpty());
+        QVERIFY(mailerRoundPassed());
+        QCOMPARE(backend->mailbox.count(user.email, "ended"), 0);
+    }
+
+private:
+    // Whether the mailer has made a whole round since the call: a fast that
+    // ends now is mailed by the next round, whenever that comes.
+    bool mailerRoundPassed() {
+        const auto sentinel = backend->accounts.signIn("sentinel");
+        const auto id = vault::createLocked(backend->api, sentinel, "4242");
+        if (id.isEmpty() || !vault::endFast(backend->db, id)) {
+            return false;
+        }
+        return !backend->mailbox.take(sentinel.email, "ended", std::chrono::seconds(30)).isEmpty();
     }
 };
 

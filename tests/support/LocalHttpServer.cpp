@@ -56,7 +56,7 @@ void LocalHttpServer::accept() {
             request.body = buffer->mid(headEnd + 4, length);
             buffer->remove(0, headEnd + 4 + length);
             received.append(request);
-            if (mode_ == Mode::Reply)
+            if (mode_ != Mode::Hang)
                 serve(socket);
         });
     }
@@ -66,7 +66,8 @@ void LocalHttpServer::serve(QTcpSocket* socket) {
     QByteArray reply = "HTTP/1.1 " + QByteArray::number(status_) + " Status\r\n";
     if (!contentType_.isEmpty())
         reply += "Content-Type: " + contentType_ + "\r\n";
-    reply += "Content-Length: " + QByteArray::number(body_.size()) + "\r\n";
+    const qsizetype announced = body_.size() + (mode_ == Mode::CutShort ? 100 : 0);
+    reply += "Content-Length: " + QByteArray::number(announced) + "\r\n";
     reply += "Connection: close\r\n\r\n" + body_;
     socket->write(reply);
     socket->disconnectFromHost();

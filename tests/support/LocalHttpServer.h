@@ -22,7 +22,8 @@ public:
         [[nodiscard]] std::optional<QByteArray> header(const QByteArray& name) const;
     };
 
-    enum class Mode { Reply, Hang };
+    // Hang: never answer. CutShort: announce a longer body than is sent, then close.
+    enum class Mode { Reply, Hang, CutShort };
 
     LocalHttpServer();
     [[nodiscard]] QString baseURL() const;

@@ -90,17 +90,23 @@ private slots:
         QTEST(reports[0][0].toString(), "title");
     }
 
-    void noFeedMeansUpToDate() {
+    // Without a feed there is nothing to check against: no controller (so no menu
+    // command), rather than an "up to date" that checked nothing.
+    void noFeedMeansNoController_data() {
+        QTest::addColumn<QString>("feed");
+        QTest::newRow("empty") << "";
+        QTest::newRow("not a web address") << "feed.json";
+    }
+    void noFeedMeansNoController() {
+        QFETCH(QString, feed);
         test::ScriptedTransport transport;
-        FeedUpdateFramework framework(transport, "", "1.0.0");
+        FeedUpdateFramework framework(transport, feed, "1.0.0");
         Updater updater(framework, false);
-        QSignalSpy reports(updater.controller(), &UpdateController::reported);
+        QVERIFY(!updater.hasController());
+        QVERIFY(!updater.canCheck());
         updater.checkForUpdates();
         test::settle();
         QVERIFY(transport.sent.empty());
-        QCOMPARE(reports.size(), 1);
-        QCOMPARE(reports[0][1].toString(),
-                 QStringLiteral("Vantoria 1.0.0 is currently the newest version available."));
     }
 };
 

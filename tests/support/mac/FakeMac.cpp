@@ -129,8 +129,14 @@ std::optional<int> FakeMac::automationStatus(const QString& bundleIdentifier, bo
         released_.acquire();
     if (whileAsking)
         whileAsking();
-    const std::lock_guard lock(mutex_);
-    return automationStatus_;
+    std::optional<int> status;
+    {
+        const std::lock_guard lock(mutex_);
+        status = automationStatus_;
+    }
+    // Last touch of this object: a test may destroy it once the count has moved.
+    ++asksAnswered_;
+    return status;
 }
 
 } // namespace vt::test

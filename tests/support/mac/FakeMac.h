@@ -8,6 +8,7 @@
 #include <QThread>
 #include <QUrl>
 
+#include <atomic>
 #include <functional>
 #include <mutex>
 #include <optional>
@@ -52,6 +53,8 @@ public:
     void holdAsks();
     void releaseAsks();
     [[nodiscard]] int asks() const;
+    // Asking queries that have returned; the fake may go once all asked have.
+    [[nodiscard]] int asksAnswered() const { return asksAnswered_; }
     [[nodiscard]] bool askedOffMainThread() const;
 
     // Background launches not yet reported, oldest first.
@@ -75,6 +78,7 @@ private:
     mutable std::mutex mutex_;
     std::optional<int> automationStatus_ = -600;
     int asks_ = 0;
+    std::atomic<int> asksAnswered_ = 0;
     bool askedOffMain_ = false;
     bool holding_ = false;
     int held_ = 0;

@@ -1,0 +1,79 @@
+#include "HttpServer.h"
+
+#include "HttpSession.h"
+
+#include <boost/asio/strand.hpp>
+
+namespace vt::server {
+
+namespace net = boost::asio;
+using net::ip::tcp;
+
+HttpServer::HttpServer(net::io_context& io, WorkQueue& work, HttpLimits limits, Dispatch dispatch)
+    : io_(io), work_(work), limits_(limits), dispatch_(std::move(dispatch)), acceptor_(io),
+      retry_(io), connections_(std::make_shared<std::atomic<std::size_t>>(0)) {}
+
+int HttpServer::bind(const std::string& host, int port, bool anyPortIfTaken) {
+    boost::system::error_code error;
+    const auto address =
+        net::ip::make_address(host == "localhost" ? std::string("127.0.0.1") : host, error);
+    if (error) {
+        return 0;
+    }
+    const auto tryPort = [&](int candidate) {
+        boost::system::error_code failure;
+        acceptor_.close(failure);
+        const tcp::endpoint endpoint(address, static_cast<unsigned short>(candidate));
+        acceptor_.open(endpoint.protocol(), failure);
+        // Address reuse only: SO_REUSEPORT would let a second server share the port.
+        acceptor_.set_option(tcp::acceptor::reuse_address(true), failure);
+        if (!failure) {
+            acceptor_.bind(endpoint, failure);
+        }
+        if (!failure) {
+            acceptor_.listen(1024, failure);
+        }
+        return failure ? 0 : static_cast<int>(acceptor_.local_endpoint().port());
+    };
+    int bound = tryPort(port);
+    if (bound == 0 && port != 0 && anyPortIfTaken) {
+        bound = tryPort(0);
+    }
+    return bound;
+}
+
+void HttpServer::start() {
+    accept();
+}
+
+void HttpServer::stop() {
+    boost::system::error_code ignored;
+    acceptor_.close(ignored);
+    retry_.cancel();
+}
+
+void HttpServer::accept() {
+    acceptor_.async_accept(
+        net::make_strand(io_), [this](boost::system::error_code error, tcp::socket socket) {
+            if (error == net::error::operation_aborted || !acceptor_.is_open()) {
+                return;
+            }
+            if (error) {
+                // Out of file descriptors, say: try again shortly rather than spin.
+                retry_.expires_after(std::chrono::milliseconds(100));
+                retry_.async_wait([this](boost::system::error_code waited) {
+                    if (!waited) {
+                        accept();
+                    }
+                });
+                return;
+            }
+            socket.set_option(tcp::no_delay(true), error);
+            if (*connections_ < limits_.maxConnections) {
+                serveConnection(std::move(socket), work_, limits_, dispatch_, connections_);
+            }
+            accept();
+        });
+}
+
+} // namespace vt::server

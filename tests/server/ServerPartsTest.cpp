@@ -1,0 +1,169 @@
+// The server's small parts that guard it against hostile requests, without
+// a backend: the nesting check, target decoding, log escaping and its rate
+// limit, the rate limiter, and routing.
+#include "JsonDepth.h"
+#include "Log.h"
+#include "RateLimiter.h"
+#include "Router.h"
+#include "UrlCodec.h"
+
+#include <QtTest>
+
+#include <sstream>
+
+using namespace vt::server;
+
+class ServerPartsTest : public QObject {
+    Q_OBJECT
+
+private slots:
+    void nestingIsBounded_data() {
+        QTest::addColumn<QByteArray>("text");
+        QTest::addColumn<bool>("within");
+        QTest::newRow("flat object") << QByteArray(R"({"a":[1,2],"b":{"c":3}})") << true;
+        QTest::newRow("at the limit") << QByteArray(32, '[') + QByteArray(32, ']') << true;
+        QTest::newRow("one past") << QByteArray(33, '[') + QByteArray(33, ']') << false;
+        QTest::newRow("13,000 arrays") << QByteArray(13000, '[') << false;
+        QTest::newRow("objects") << QByteArray(40, '{').replace("{", "{\"a\":") << false;
+        QTest::newRow("brackets in a string")
+            << QByteArray("{\"a\":\"") + QByteArray(100, '[') + "\"}" << true;
+        QTest::newRow("escaped quote keeps the string open")
+            << QByteArray("[\"\\\"") + QByteArray(60, '[') + "\"]" << true;
+        QTest::newRow("closing first") << QByteArray("]]]]") + QByteArray(10, '[') << true;
+    }
+    void nestingIsBounded() {
+        QFETCH(QByteArray, text);
+        QFETCH(bool, within);
+        QCOMPARE(json_depth::within(text.toStdString(), json_depth::limit), within);
+    }
+
+    void targetsDecode_data() {
+        QTest::addColumn<QByteArray>("text");
+        QTest::addColumn<bool>("query");
+        QTest::addColumn<bool>("valid");
+        QTest::addColumn<QByteArray>("decoded");
+        QTest::newRow("plain") << QByteArray("/rest/v1/vaults") << false << true
+                               << QByteArray("/rest/v1/vaults");
+        QTest::newRow("escape") << QByteArray("a%20b%2Fc") << false << true << QByteArray("a b/c");
+        QTest::newRow("plus in a path") << QByteArray("a+b") << false << true << QByteArray("a+b");
+        QTest::newRow("plus in a query") << QByteArray("a+b") << true << true << QByteArray("a b");
+        QTest::newRow("line break") << QByteArray("x%0Ay") << false << true << QByteArray("x\ny");
+        QTest::newRow("two-byte UTF-8")
+            << QByteArray("%C3%A9") << false << true << QByteArray("\xC3\xA9");
+        QTest::newRow("invalid UTF-8") << QByteArray("%FF") << false << false << QByteArray();
+        QTest::newRow("overlong") << QByteArray("%C0%AF") << false << false << QByteArray();
+        QTest::newRow("surrogate") << QByteArray("%ED%A0%80") << false << false << QByteArray();
+        QTest::newRow("cut sequence") << QByteArray("%E2%82") << false << false << QByteArray();
+        QTest::newRow("NUL") << QByteArray("a%00") << false << false << QByteArray();
+        QTest::newRow("bad escape") << QByteArray("%G1") << false << false << QByteArray();
+        QTest::newRow("short escape") << QByteArray("%4") << false << false << QByteArray();
+    }
+    void targetsDecode() {
+        QFETCH(QByteArray, text);
+        QFETCH(bool, query);
+        QFETCH(bool, valid);
+        QFETCH(QByteArray, decoded);
+        const auto result = url::decode(text.toStdString(), query);
+        QCOMPARE(result.has_value(), valid);
+        if (valid) {
+            QCOMPARE(QByteArray::fromStdString(*result), decoded);
+        }
+    }
+
+    void queryStringsSplit() {
+        const auto params = url::parseQuery("select=id,name&id=eq.1&id=eq.2&flag&a%3Db=c%26d");
+        QVERIFY(params.has_value());
+        QCOMPARE(params->count("id"), 2u);
+        QCOMPARE(params->find("select")->second, "id,name");
+        QCOMPARE(params->find("flag")->second, "");
+        QCOMPARE(params->find("a=b")->second, "c&d");
+        QVERIFY(!url::parseQuery("a=%FF").has_value());
+    }
+
+    void loggedValuesCannotStartALine_data() {
+        QTest::addColumn<QByteArray>("value");
+        QTest::addColumn<QByteArray>("logged");
+        QTest::newRow("line break") << QByteArray("/x\nvantoria-server: forged")
+                                    << QByteArray("/x\\x0Avantoria-server: forged");
+        QTest::newRow("carriage return") << QByteArray("a\rb") << QByteArray("a\\x0Db");
+        QTest::newRow("escape sequence") << QByteArray("\x1b[2J") << QByteArray("\\x1B[2J");
+        QTest::newRow("backslash") << QByteArray("a\\x0A") << QByteArray("a\\x5Cx0A");
+        QTest::newRow("UTF-8 stays") << QByteArray("caf\xC3\xA9") << QByteArray("caf\xC3\xA9");
+        QTest::newRow("invalid UTF-8") << QByteArray("a\xFF") << QByteArray("a\\xFF");
+    }
+    void loggedValuesCannotStartALine() {
+        QFETCH(QByteArray, value);
+        QFETCH(QByteArray, logged);
+        QCOMPARE(QByteArray::fromStdString(Log::escaped(value.toStdString())), logged);
+    }
+
+    void repeatedLogLinesAreHeldBack() {
+        std::ostringstream out;
+        Log log(out, 3, std::chrono::seconds(3600));
+        for (int i = 0; i < 50; ++i) {
+            log.write("request failed", "GET /x failed");
+        }
+        log.write("other", "something else");
+        const auto text = QString::fromStdString(out.str());
+        QCOMPARE(text.count("GET /x failed"), 3);
+        QCOMPARE(text.count("something else"), 1);
+    }
+
+    void rateLimiterCountsPerKeyAndWindow() {
+        RateLimiter limiter(2, std::chrono::seconds(60));
+        const auto start = RateLimiter::Clock::now();
+        int retryAfter = 0;
+        QVERIFY(limiter.allow("a", retryAfter, start));
+        QVERIFY(limiter.allow("a", retryAfter, start));
+        QVERIFY(!limiter.allow("a", retryAfter, start + std::chrono::seconds(20)));
+        QCOMPARE(retryAfter, 40);
+        QVERIFY(limiter.allow("b", retryAfter, start + std::chrono::seconds(20)));
+        QVERIFY(limiter.allow("a", retryAfter, start + std::chrono::seconds(60)));
+    }
+
+    void routesMatchSegments_data() {
+        QTest::addColumn<QByteArray>("method");
+        QTest::addColumn<QByteArray>("path");
+        QTest::addColumn<int>("route"); // -1: none
+        QTest::addColumn<QByteArray>("match");
+        QTest::newRow("literal") << QByteArray("POST") << QByteArray("/auth/v1/otp") << 0
+                                 << QByteArray();
+        QTest::newRow("literal, other method")
+            << QByteArray("GET") << QByteArray("/auth/v1/otp") << -1 << QByteArray();
+        QTest::newRow("literal with a tail")
+            << QByteArray("POST") << QByteArray("/auth/v1/otp/x") << -1 << QByteArray();
+        QTest::newRow("segment") << QByteArray("GET") << QByteArray("/rest/v1/vaults") << 1
+                                 << QByteArray("vaults");
+        QTest::newRow("segment with a slash")
+            << QByteArray("GET") << QByteArray("/rest/v1/rpc/x") << -1 << QByteArray();
+        QTest::newRow("empty segment")
+            << QByteArray("GET") << QByteArray("/rest/v1/") << -1 << QByteArray();
+        QTest::newRow("rest") << QByteArray("POST") << QByteArray("/functions/v1/a/b") << 2
+                              << QByteArray("a/b");
+    }
+    void routesMatchSegments() {
+        QFETCH(QByteArray, method);
+        QFETCH(QByteArray, path);
+        QFETCH(int, route);
+        QFETCH(QByteArray, match);
+        http::Router router;
+        int called = -1;
+        router.add("POST", "/auth/v1/otp", [&](const auto&, auto&) { called = 0; });
+        router.add("GET", "/rest/v1/:", [&](const auto&, auto&) { called = 1; });
+        router.add("POST", "/functions/v1/*", [&](const auto&, auto&) { called = 2; });
+        http::Request request;
+        request.method = method.toStdString();
+        request.path = path.toStdString();
+        const auto* handler = router.find(request);
+        QCOMPARE(handler != nullptr, route >= 0);
+        if (handler != nullptr) {
+            http::Response response;
+            (*handler)(request, response);
+            QCOMPARE(called, route);
+            QCOMPARE(QByteArray::fromStdString(request.matches.at(1)), match);
+        }
+    }
+};
+
+QTEST_GUILESS_MAIN(ServerPartsTest)
+#include "ServerPartsTest.moc"

@@ -29,10 +29,13 @@ QString freshAddress(const char* tag) {
     QVERIFY2((app).call,                                                                           \
              qPrintable(QStringLiteral(#call "\n") + (app).screen() + "\n" + (app).log()))
 
-// Until the screens are in the build, only the smoke journey can run.
+// Until the screens are in the build, only the smoke journey can run; an app that did
+// not start fails.
 #define NEEDS_SCREENS(app)                                                                         \
-    if (!(app).wait(QStringLiteral("Email me a code"), 20s))                                       \
-    QSKIP("the sign-in screen is not in this build yet")
+    if (!(app).wait(QStringLiteral("Email me a code"), 20s)) {                                     \
+        QVERIFY2((app).running(), qPrintable((app).log()));                                        \
+        QSKIP("the sign-in screen is not in this build yet");                                      \
+    }
 
 // Runs a helper made of checks, and ends the test when one of them failed.
 #define DO(call)                                                                                   \

@@ -8,12 +8,40 @@
 #include "core/Clock.h"
 #include "platform/sim/SimMac.h"
 #include "platform/sim/qml/SimDesktop.h"
+#include "screens/ScreenClock.h"
 #include "updates/FeedUpdateFramework.h"
 
 #include <QGuiApplication>
 #include <QNetworkAccessManager>
 #include <QQmlApplicationEngine>
 #include <QQmlContext>
+#include <QQuickWindow>
+#include <QtQml/QQmlExtensionPlugin>
+
+#include <chrono>
+#include <cstdio>
+
+Q_IMPORT_QML_PLUGIN(Vantoria_ScreensPlugin)
+
+namespace {
+
+// For the start-up benchmark: the wall time of the first frame on stderr.
+void reportFirstFrame(QQmlApplicationEngine& engine) {
+    auto* window = qobject_cast<QQuickWindow*>(engine.rootObjects().constFirst());
+    if (!window)
+        return;
+    QObject::connect(
+        window, &QQuickWindow::frameSwapped, window,
+        [] {
+            const auto now = std::chrono::system_clock::now().time_since_epoch();
+            std::fprintf(stderr, "first-frame %lld\n",
+                         static_cast<long long>(
+                             std::chrono::duration_cast<std::chrono::nanoseconds>(now).count()));
+        },
+        Qt::SingleShotConnection);
+}
+
+} // namespace
 
 int main(int argc, char* argv[]) {
     QGuiApplication app(argc, argv);
@@ -37,12 +65,16 @@ int main(int argc, char* argv[]) {
     vt::QuitGuard guard(app, model);
     vt::UnixSignals unixSignals(model, [] { QGuiApplication::quit(); });
 
+    vt::ScreenClock screenClock(clock);
     QQmlApplicationEngine engine;
-    engine.rootContext()->setContextProperty(QStringLiteral("app"), &model);
-    engine.rootContext()->setContextProperty(QStringLiteral("mac"), &mac);
+    engine.addImportPath(QStringLiteral(":/"));
+    engine.setInitialProperties({{QStringLiteral("app"), QVariant::fromValue(&model)},
+                                 {QStringLiteral("clock"), QVariant::fromValue(&screenClock)}});
     engine.load(QUrl(QStringLiteral("qrc:/Vantoria/App/Main.qml")));
     if (engine.rootObjects().isEmpty())
         return 1;
     vt::sim::showDesktop(engine, mac, keychain);
+    if (qEnvironmentVariableIsSet("VANTORIA_REPORT_FIRST_FRAME"))
+        reportFirstFrame(engine);
     return QGuiApplication::exec();
 }

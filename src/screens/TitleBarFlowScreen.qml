@@ -1,0 +1,31 @@
+import QtQuick
+import Vantoria.Screens
+
+// The fast flow under the title-bar strip with the step bar and the account menu.
+Item {
+    id: screen
+    objectName: "flowWithTitleBar"
+
+    required property AppModel app
+    required property ScreenClock clock
+    required property WindowChrome chrome
+
+    TitleBarStrip {
+        id: strip
+        chrome: screen.chrome
+        onSignOut: screen.app.signOut()
+        onCheckForUpdates: screen.app.updater.checkForUpdates()
+        anchors.left: parent.left
+        anchors.right: parent.right
+        anchors.top: parent.top
+    }
+    FastFlowView {
+        flow: screen.app.flow
+        clock: screen.clock
+        anchors.fill: parent
+        anchors.topMargin: strip.height + 16
+        anchors.leftMargin: 28
+        anchors.rightMargin: 28
+        anchors.bottomMargin: 24
+    }
+}

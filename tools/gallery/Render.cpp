@@ -1,0 +1,43 @@
+#include "Render.h"
+
+#include <QQmlApplicationEngine>
+#include <QQuickWindow>
+#include <QTest>
+
+namespace vt::gallery {
+
+namespace {
+
+bool save(QQuickWindow* window, const QDir& out, const QString& file) {
+    // Let animations and pending redraws settle on a frame.
+    QTest::qWait(50);
+    const QImage image = window->grabWindow();
+    return !image.isNull() && image.save(out.filePath(file));
+}
+
+} // namespace
+
+bool render(const State& state, const QDir& out, const QString& suffix) {
+    const QString file = state.name + suffix + QStringLiteral(".png");
+    if (!state.page.isEmpty()) {
+        QQmlApplicationEngine engine;
+        engine.addImportPath(QStringLiteral(":/"));
+        engine.load(state.page);
+        auto* window = engine.rootObjects().isEmpty()
+                           ? nullptr
+                           : qobject_cast<QQuickWindow*>(engine.rootObjects().constFirst());
+        return window && save(window, out, file);
+    }
+    test::ScreenRig rig(state.options);
+    QQuickWindow* window = rig.load();
+    if (!window)
+        return false;
+    window->requestActivate();
+    rig.pass();
+    if (state.setup)
+        state.setup(rig);
+    rig.pass();
+    return save(window, out, file);
+}
+
+} // namespace vt::gallery

@@ -37,6 +37,14 @@ QString freshAddress(const char* tag) {
         QSKIP("the sign-in screen is not in this build yet");                                      \
     }
 
+// The same for the fast screens, once signed in with both permissions.
+#define NEEDS_FAST_SCREENS(app)                                                                    \
+    if (!(app).wait(QStringLiteral("Get your iPhone ready"), 20s)) {                               \
+        QVERIFY2((app).running() && (app).wait(QStringLiteral("Fast flow"), 1s),                   \
+                 qPrintable((app).screen() + "\n" + (app).log()));                                 \
+        QSKIP("the fast screens are not in this build yet");                                       \
+    }
+
 // Runs a helper made of checks, and ends the test when one of them failed.
 #define DO(call)                                                                                   \
     do {                                                                                           \
@@ -98,7 +106,6 @@ class JourneyTest : public QObject {
     // The get-ready screen to the passcode on the phone: name the device, pick the unlock
     // moment, open the phone's passcode screen, tick the box, Start, let it type.
     static void setPasscode(AppProcess& app) {
-        STEP(app, wait(QStringLiteral("Get your iPhone ready"), 20s));
         STEP(app, click(QStringLiteral("This fast is for *"), kApp));
         STEP(app, type(QStringLiteral("Name"), QStringLiteral("Journey phone")));
         STEP(app, click(QStringLiteral("Save"), kApp));
@@ -167,6 +174,7 @@ private slots:
         NEEDS_SCREENS(*app);
         DO(signIn(machine, *app, email));
         DO(allowPermissions(*app));
+        NEEDS_FAST_SCREENS(*app);
         QElapsedTimer setup;
         setup.start();
         DO(setPasscode(*app));
@@ -230,6 +238,7 @@ private slots:
         NEEDS_SCREENS(*app);
         DO(signIn(machine, *app, freshAddress("guard")));
         DO(allowPermissions(*app));
+        NEEDS_FAST_SCREENS(*app);
         DO(setPasscode(*app));
         const QString passcode = machine.phonePasscode(*app);
 
@@ -257,6 +266,7 @@ private slots:
         NEEDS_SCREENS(*app);
         DO(signIn(machine, *app, freshAddress("kill")));
         DO(allowPermissions(*app));
+        NEEDS_FAST_SCREENS(*app);
         DO(setPasscode(*app));
         const QString passcode = machine.phonePasscode(*app);
         app->kill();

@@ -37,9 +37,11 @@ ApplicationWindow {
             Qt.quit()
     }
 
+    // Quitting closes the window too, so the guard decides here as well.
     onClosing: (close) => {
-        close.accepted = false
-        requestQuit()
+        close.accepted = app.shouldTerminate()
+        if (close.accepted)
+            Qt.quit()
     }
 
     Shortcut {

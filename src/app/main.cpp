@@ -7,6 +7,7 @@
 #include "backend/Supabase.h"
 #include "core/Clock.h"
 #include "platform/sim/SimMac.h"
+#include "platform/sim/qml/SimDesktop.h"
 #include "screens/ScreenClock.h"
 #include "updates/FeedUpdateFramework.h"
 
@@ -72,6 +73,7 @@ int main(int argc, char* argv[]) {
     engine.load(QUrl(QStringLiteral("qrc:/Vantoria/App/Main.qml")));
     if (engine.rootObjects().isEmpty())
         return 1;
+    vt::sim::showDesktop(engine, mac, keychain);
     if (qEnvironmentVariableIsSet("VANTORIA_REPORT_FIRST_FRAME"))
         reportFirstFrame(engine);
     return QGuiApplication::exec();

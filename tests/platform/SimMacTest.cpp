@@ -1,9 +1,11 @@
 #include "platform/sim/SimMac.h"
 #include "platform/sim/Bundles.h"
+#include "platform/sim/SimStateFile.h"
 #include "support/EventLoop.h"
 #include "support/VirtualClock.h"
 
 #include <QSignalSpy>
+#include <QTemporaryDir>
 #include <QtTest>
 
 #include <atomic>
@@ -123,7 +125,10 @@ private slots:
             QStringLiteral("Not authorized to send Apple events to System Events.");
         const QString noTrust = QStringLiteral(
             "System Events got an error: Vantoria is not allowed to send keystrokes.");
-        QTest::newRow("never asked") << Policy::AlwaysAllow << false << true << -1743 << noConsent;
+        // A script before the question was ever answered asks it and waits.
+        QTest::newRow("never asked, then Allow") << Policy::AlwaysAllow << false << true << 0 << "";
+        QTest::newRow("never asked, then Don't Allow")
+            << Policy::AlwaysDeny << false << true << -1743 << noConsent;
         QTest::newRow("Don't Allow") << Policy::AlwaysDeny << true << true << -1743 << noConsent;
         QTest::newRow("allowed, not trusted")
             << Policy::AlwaysAllow << true << false << 1002 << noTrust;
@@ -277,6 +282,56 @@ private slots:
         QVERIFY(rig.mac.isAccessibilityTrusted());
         privacy.setAccessibilityTrusted(false);
         QVERIFY(!rig.mac.isAccessibilityTrusted());
+    }
+
+    // The switches and the answered question survive a restart; an open prompt does not.
+    void privacyRecordsSurviveARestart() {
+        QTemporaryDir dir;
+        const QString path = dir.filePath(QStringLiteral("sub/mac.json"));
+        {
+            SimPrivacy privacy;
+            SimStateFile::attach(privacy, path);
+            privacy.setConsentPolicy(Policy::AlwaysDeny);
+            auto slot = std::make_shared<ConsentSlot>();
+            privacy.ask(std::make_shared<ConsentRequest>(slot, 1));
+            QCOMPARE(slot->peek(), std::optional(-1743));
+            privacy.promptForAccessibility();
+            privacy.setAccessibilityTrusted(true);
+        }
+        SimPrivacy restored;
+        SimStateFile::attach(restored, path);
+        QVERIFY(restored.accessibilityTrusted());
+        QVERIFY(restored.accessibilityListed());
+        QVERIFY(!restored.accessibilityPromptOpen());
+        QCOMPARE(restored.automation(), Consent::Denied);
+        QCOMPARE(restored.automationStatus(), -1743);
+    }
+
+    void unreadableStateIsAFreshMac_data() {
+        QTest::addColumn<QByteArray>("content"); // empty: no file
+        QTest::newRow("no file") << QByteArray();
+        QTest::newRow("not JSON") << QByteArray("{accessibilityTrusted: true");
+        QTest::newRow("other types")
+            << QByteArray(R"({"accessibilityTrusted":"yes","automation":1})");
+        QTest::newRow("unknown answer") << QByteArray(R"({"automation":"maybe"})");
+        QTest::newRow("oversized")
+            << QByteArray(R"({"accessibilityTrusted":true,"automation":"allowed","pad":")") +
+                   QByteArray(5000, 'x') + QByteArray(R"("})");
+    }
+    void unreadableStateIsAFreshMac() {
+        QFETCH(QByteArray, content);
+        QTemporaryDir dir;
+        const QString path = dir.filePath(QStringLiteral("mac.json"));
+        if (!content.isEmpty()) {
+            QFile file(path);
+            QVERIFY(file.open(QIODevice::WriteOnly));
+            file.write(content);
+        }
+        SimPrivacy privacy;
+        SimStateFile::attach(privacy, path);
+        QVERIFY(!privacy.accessibilityTrusted());
+        QVERIFY(!privacy.accessibilityListed());
+        QCOMPARE(privacy.automation(), Consent::NotAsked);
     }
 
     void settingsAddressesOpenTheirPane() {

@@ -1,4 +1,6 @@
 #include "platform/sim/SimPhone.h"
+#include "account/MemoryStore.h"
+#include "platform/sim/PhoneMemory.h"
 
 #include <QSignalSpy>
 #include <QtTest>
@@ -140,6 +142,46 @@ private slots:
         phone.clearField();
         press(phone, QStringLiteral("whole@example.org\rpw\r"));
         QCOMPARE(phone.recoveryEmail(), QStringLiteral("whole@example.org"));
+    }
+
+    // The phone outlives the app: a new one restored from the store holds the same
+    // passcode and account, and turning the passcode off forgets them there too.
+    void phoneRemembersAcrossRestarts() {
+        vt::MemoryStore store;
+        {
+            SimPhone phone;
+            vt::sim::PhoneMemory memory(phone, store);
+            openPasscodeScreen(phone);
+            press(phone, QStringLiteral("48154815k@x.org\rp\"w\r"));
+        }
+        SimPhone phone;
+        vt::sim::PhoneMemory memory(phone, store);
+        QCOMPARE(phone.passcode(), std::optional<QString>(QStringLiteral("4815")));
+        QCOMPARE(phone.recoveryEmail(), std::optional<QString>(QStringLiteral("k@x.org")));
+        QCOMPARE(phone.recoveryPassword(), std::optional<QString>(QStringLiteral("p\"w")));
+        QCOMPARE(phone.screen(), Screen::Settings);
+
+        openPasscodeScreen(phone);
+        phone.turnOffPasscode();
+        press(phone, QStringLiteral("4815"));
+        QVERIFY(!phone.hasPasscode());
+        QCOMPARE(store.size(), 0);
+    }
+
+    void restoreTakesOnlyAWellFormedMemory_data() {
+        QTest::addColumn<QByteArray>("memory");
+        QTest::newRow("not JSON") << QByteArray("passcode=1234");
+        QTest::newRow("no passcode") << QByteArray(R"({"recoveryEmail":"k@x.org"})");
+        QTest::newRow("three digits") << QByteArray(R"({"passcode":"123"})");
+        QTest::newRow("not digits") << QByteArray(R"({"passcode":"12a4"})");
+        QTest::newRow("a number") << QByteArray(R"({"passcode":1234})");
+    }
+    void restoreTakesOnlyAWellFormedMemory() {
+        QFETCH(QByteArray, memory);
+        SimPhone phone;
+        phone.restore(memory);
+        QVERIFY(!phone.hasPasscode());
+        QVERIFY(!phone.hasRecoveryAccount());
     }
 };
 

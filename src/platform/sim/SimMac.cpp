@@ -5,6 +5,7 @@
 #include "core/Spawn.h"
 
 #include <QCoreApplication>
+#include <QEventLoop>
 #include <QTextBoundaryFinder>
 #include <QThread>
 
@@ -37,7 +38,22 @@ ScriptError error(const char* message, int number) {
 
 } // namespace
 
-SimMac::SimMac(Clock& clock, QObject* parent) : QObject(parent), clock_(clock) {}
+SimMac::SimMac(Clock& clock, QObject* parent) : QObject(parent), clock_(clock) {
+    connect(&apps_, &SimApps::runningChanged, this, [this](const QString& bundleIdentifier) {
+        if (bundleIdentifier == bundle::kMirroring)
+            emit mirroringOpenChanged();
+        else if (bundleIdentifier == bundle::kSystemSettings)
+            emit settingsOpenChanged();
+    });
+}
+
+bool SimMac::mirroringOpen() const {
+    return apps_.isRunning(bundle::kMirroring);
+}
+
+bool SimMac::settingsOpen() const {
+    return apps_.isRunning(bundle::kSystemSettings);
+}
 
 void SimMac::openMirroring() {
     apps_.launch(bundle::kMirroring, true);
@@ -51,12 +67,23 @@ void SimMac::bringToFront(const QString& bundleIdentifier) {
     apps_.launch(bundleIdentifier, true);
 }
 
+void SimMac::openSettings(const QString& pane) {
+    openAddress(
+        QUrl(QStringLiteral("x-apple.systempreferences:com.apple.preference.security?") + pane));
+}
+
+void SimMac::closeSettings() {
+    apps_.quit(bundle::kSystemSettings);
+}
+
 std::optional<ScriptError> SimMac::runScript(const QString& source) {
     const SystemEventsScript script = parseSystemEventsScript(source);
     if (std::holds_alternative<SyntaxError>(script))
         return error("Expected end of line but found unknown token.", -2741);
     // Like any Apple event, the script starts its target when it is not running.
     apps_.launch(bundle::kSystemEvents, false);
+    if (privacy_.automation() == SimPrivacy::Consent::NotAsked)
+        waitForConsent();
     if (privacy_.automation() != SimPrivacy::Consent::Allowed)
         return error("Not authorized to send Apple events to System Events.", kNotPermitted);
     if (std::holds_alternative<NotUnderstood>(script))
@@ -67,6 +94,21 @@ std::optional<ScriptError> SimMac::runScript(const QString& source) {
     const auto* text = std::get_if<TypeText>(&script);
     deliver(text ? text->text : QStringLiteral("\r"));
     return std::nullopt;
+}
+
+void SimMac::waitForConsent() {
+    auto slot = std::make_shared<ConsentSlot>();
+    privacy_.ask(std::make_shared<ConsentRequest>(slot, kWouldNeedConsent));
+    if (slot->peek())
+        return;
+    // The script blocks its caller until the person answers; the dialog lives in this
+    // process, so the events it needs keep flowing meanwhile. Quitting ends the wait too.
+    QEventLoop loop;
+    connect(&privacy_, &SimPrivacy::consentQuestionChanged, &loop, [&loop, &slot] {
+        if (slot->peek())
+            loop.quit();
+    });
+    loop.exec();
 }
 
 void SimMac::deliver(const QString& text) {

@@ -21,6 +21,11 @@ namespace vt::sim {
 // thread that asks it a question.
 class SimMac : public QObject, public MacServices {
     Q_OBJECT
+    Q_PROPERTY(vt::sim::SimApps* apps READ appsObject CONSTANT)
+    Q_PROPERTY(vt::sim::SimPrivacy* privacy READ privacyObject CONSTANT)
+    Q_PROPERTY(vt::sim::SimPhone* phone READ phoneObject CONSTANT)
+    Q_PROPERTY(bool mirroringOpen READ mirroringOpen NOTIFY mirroringOpenChanged)
+    Q_PROPERTY(bool settingsOpen READ settingsOpen NOTIFY settingsOpenChanged)
     Q_PROPERTY(QString settingsPane READ settingsPane NOTIFY settingsPaneChanged)
 
 public:
@@ -32,6 +37,8 @@ public:
     [[nodiscard]] SimApps& apps() { return apps_; }
     [[nodiscard]] SimPrivacy& privacy() { return privacy_; }
     [[nodiscard]] SimPhone& phone() { return phone_; }
+    [[nodiscard]] bool mirroringOpen() const;
+    [[nodiscard]] bool settingsOpen() const;
     // The Privacy & Security pane System Settings last opened on, empty before.
     [[nodiscard]] QString settingsPane() const { return settingsPane_; }
     // Keys System Events delivered to an application other than the mirroring one.
@@ -42,8 +49,12 @@ public:
     Q_INVOKABLE void closeMirroring();
     // Starts (if needed) and activates another application, e.g. to take the focus.
     Q_INVOKABLE void bringToFront(const QString& bundleIdentifier);
+    // System Settings on a Privacy & Security pane, as its address would open it.
+    Q_INVOKABLE void openSettings(const QString& pane);
+    Q_INVOKABLE void closeSettings();
 
-    // What System Events does with one script.
+    // What System Events does with one script. A script sent before the consent
+    // question was ever answered raises it and waits here for the answer, as on a Mac.
     [[nodiscard]] std::optional<ScriptError> runScript(const QString& source);
 
     std::vector<RunningApplication> runningApplications(const QString& bundleIdentifier) override;
@@ -58,10 +69,17 @@ public:
     std::optional<int> automationStatus(const QString& bundleIdentifier, bool askUser) override;
 
 signals:
+    void mirroringOpenChanged();
+    void settingsOpenChanged();
     void settingsPaneChanged();
     void addressOpened(const QUrl& address);
 
 private:
+    SimApps* appsObject() { return &apps_; }
+    SimPrivacy* privacyObject() { return &privacy_; }
+    SimPhone* phoneObject() { return &phone_; }
+    // Waits (the event loop running) until the consent question has an answer.
+    void waitForConsent();
     static Task<void> finishLaunch(QPointer<SimMac> self, Clock* clock,
                                    std::optional<QString> bundleIdentifier,
                                    std::function<void()> completion);

@@ -1,5 +1,10 @@
 #include "SimPhone.h"
 
+#include <QJsonDocument>
+#include <QJsonObject>
+
+#include <algorithm>
+
 namespace vt::sim {
 
 namespace {
@@ -103,6 +108,35 @@ void SimPhone::digitsComplete() {
     default:
         break;
     }
+}
+
+QByteArray SimPhone::memory() const {
+    QJsonObject record;
+    if (passcode_)
+        record.insert(QStringLiteral("passcode"), *passcode_);
+    if (recoveryEmail_ && recoveryPassword_) {
+        record.insert(QStringLiteral("recoveryEmail"), *recoveryEmail_);
+        record.insert(QStringLiteral("recoveryPassword"), *recoveryPassword_);
+    }
+    return QJsonDocument(record).toJson(QJsonDocument::Compact);
+}
+
+void SimPhone::restore(const QByteArray& memory) {
+    const QJsonObject record = QJsonDocument::fromJson(memory).object();
+    const QString passcode = record.value(QStringLiteral("passcode")).toString();
+    const bool wellFormed = passcode.size() == kPasscodeLength &&
+                            std::all_of(passcode.begin(), passcode.end(),
+                                        [](QChar c) { return c >= u'0' && c <= u'9'; });
+    if (!wellFormed)
+        return;
+    passcode_ = passcode;
+    const QJsonValue email = record.value(QStringLiteral("recoveryEmail"));
+    const QJsonValue password = record.value(QStringLiteral("recoveryPassword"));
+    if (email.isString() && password.isString()) {
+        recoveryEmail_ = email.toString();
+        recoveryPassword_ = password.toString();
+    }
+    emit passcodeChanged();
 }
 
 void SimPhone::openScreenTime() {

@@ -22,6 +22,10 @@ class SimPhone : public QObject {
     Q_PROPERTY(QString message READ message NOTIFY screenChanged)
     Q_PROPERTY(bool hasPasscode READ hasPasscode NOTIFY passcodeChanged)
     Q_PROPERTY(bool hasRecoveryAccount READ hasRecoveryAccount NOTIFY passcodeChanged)
+    Q_PROPERTY(QString heldPasscode READ heldPasscode NOTIFY passcodeChanged)
+    Q_PROPERTY(QString heldRecoveryEmail READ heldRecoveryEmail NOTIFY passcodeChanged)
+    Q_PROPERTY(
+        int heldRecoveryPasswordLength READ heldRecoveryPasswordLength NOTIFY passcodeChanged)
 
 public:
     enum class Screen {
@@ -52,13 +56,25 @@ public:
     [[nodiscard]] bool hasRecoveryAccount() const { return recoveryEmail_.has_value(); }
     [[nodiscard]] const std::optional<QString>& passcode() const { return passcode_; }
     [[nodiscard]] const std::optional<QString>& recoveryEmail() const { return recoveryEmail_; }
+    [[nodiscard]] QString heldPasscode() const { return passcode_.value_or(QString()); }
+    [[nodiscard]] QString heldRecoveryEmail() const { return recoveryEmail_.value_or(QString()); }
+    [[nodiscard]] int heldRecoveryPasswordLength() const {
+        return int(recoveryPassword_.value_or(QString()).size());
+    }
     [[nodiscard]] const std::optional<QString>& recoveryPassword() const {
         return recoveryPassword_;
     }
 
-    // Keys from the Mac.
-    void typeCharacter(const QString& character);
-    void pressReturn();
+    // What the phone keeps when the Mac's apps come and go: the passcode and the recovery
+    // account, as JSON bytes for a secure store; restore accepts only well-formed records
+    // and leaves the phone on its Settings screen.
+    [[nodiscard]] QByteArray memory() const;
+    void restore(const QByteArray& memory);
+
+    // Keys from the Mac (System Events, or the keyboard while the window is in front)
+    // and taps on the number pad.
+    Q_INVOKABLE void typeCharacter(const QString& character);
+    Q_INVOKABLE void pressReturn();
 
     // Taps.
     Q_INVOKABLE void openScreenTime();

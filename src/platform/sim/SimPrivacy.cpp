@@ -78,6 +78,30 @@ void SimPrivacy::setConsentPolicy(ConsentPolicy policy) {
     emit consentPolicyChanged();
 }
 
+QJsonObject SimPrivacy::record() const {
+    static const char* const names[] = {"notAsked", "allowed", "denied"};
+    return {{QStringLiteral("accessibilityListed"), accessibilityListed_},
+            {QStringLiteral("accessibilityTrusted"), accessibilityTrusted_},
+            {QStringLiteral("automation"), QLatin1String(names[int(automation_)])}};
+}
+
+void SimPrivacy::restore(const QJsonObject& record) {
+    const bool listed = record.value(QStringLiteral("accessibilityListed")).toBool();
+    const bool trusted = record.value(QStringLiteral("accessibilityTrusted")).toBool();
+    if (listed != accessibilityListed_ || trusted != accessibilityTrusted_) {
+        accessibilityListed_ = listed || trusted;
+        accessibilityTrusted_ = trusted;
+        emit accessibilityChanged();
+    }
+    const QString automation = record.value(QStringLiteral("automation")).toString();
+    if (automation == QLatin1String("allowed"))
+        setAutomation(Consent::Allowed);
+    else if (automation == QLatin1String("denied"))
+        setAutomation(Consent::Denied);
+    else
+        setAutomation(Consent::NotAsked);
+}
+
 void SimPrivacy::setAutomation(Consent consent) {
     if (automation_ == consent)
         return;

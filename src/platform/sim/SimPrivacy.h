@@ -2,6 +2,7 @@
 
 #include "ConsentRequest.h"
 
+#include <QJsonObject>
 #include <QObject>
 
 #include <memory>
@@ -58,6 +59,11 @@ public:
     // The app's switch under Automation; only there once the question was answered.
     Q_INVOKABLE bool setAutomationAllowed(bool allowed);
     void setConsentPolicy(ConsentPolicy policy);
+
+    // The records a Mac keeps across runs (both switches and whether the question was
+    // answered), and their restore; an open prompt or question is not part of them.
+    [[nodiscard]] QJsonObject record() const;
+    void restore(const QJsonObject& record);
 
 signals:
     void accessibilityChanged();

@@ -1,0 +1,16 @@
+import QtQuick.Controls
+import Vantoria.Sim
+
+// One key of the phone's number pad.
+RoundButton {
+    id: key
+
+    required property string digit
+    required property SimPhone phone
+
+    implicitWidth: 64
+    implicitHeight: 64
+    text: digit
+    font.pixelSize: 24
+    onClicked: key.phone.typeCharacter(key.digit)
+}

@@ -1,0 +1,80 @@
+import QtQuick
+import QtQuick.Controls
+import QtQuick.Layouts
+import Vantoria.Sim
+
+// The recovery Apple Account screen: the e-mail as it is typed, then the password as
+// dots; Return moves from one to the other and then saves the account.
+Item {
+    id: recovery
+
+    required property SimPhone phone
+    readonly property bool onPassword: phone.screen === SimPhone.RecoveryPassword
+
+    ColumnLayout {
+        anchors.fill: parent
+        anchors.margins: 14
+        spacing: 10
+
+        Button {
+            flat: true
+            text: "Cancel"
+            onClicked: recovery.phone.cancelRecovery()
+        }
+        Label {
+            Layout.fillWidth: true
+            horizontalAlignment: Text.AlignHCenter
+            wrapMode: Text.WordWrap
+            text: recovery.phone.title
+            font.bold: true
+            font.pixelSize: 18
+        }
+        Label {
+            Layout.fillWidth: true
+            horizontalAlignment: Text.AlignHCenter
+            wrapMode: Text.WordWrap
+            color: "#6e6e73"
+            font.pixelSize: 12
+            text: "Enter an Apple Account that can be used to reset your Screen Time passcode if you forget it."
+        }
+        Rectangle {
+            Layout.fillWidth: true
+            Layout.topMargin: 10
+            implicitHeight: 88
+            radius: 10
+            color: "white"
+            ColumnLayout {
+                anchors.fill: parent
+                anchors.margins: 10
+                Label {
+                    Layout.fillWidth: true
+                    elide: Text.ElideLeft
+                    color: recovery.phone.emailField === "" ? "#aeaeb2" : "black"
+                    text: recovery.phone.emailField === "" ? "Apple Account"
+                                                           : recovery.phone.emailField
+                    Accessible.name: "Apple Account " + recovery.phone.emailField
+                }
+                Rectangle {
+                    Layout.fillWidth: true
+                    height: 1
+                    color: "#e5e5ea"
+                }
+                Label {
+                    Layout.fillWidth: true
+                    color: recovery.phone.passwordLength === 0 ? "#aeaeb2" : "black"
+                    text: recovery.phone.passwordLength === 0
+                          ? "Password" : "\u2022".repeat(recovery.phone.passwordLength)
+                    Accessible.name: "Password, " + recovery.phone.passwordLength + " characters"
+                }
+            }
+        }
+        Label {
+            Layout.fillWidth: true
+            horizontalAlignment: Text.AlignHCenter
+            color: "#6e6e73"
+            font.pixelSize: 11
+            text: recovery.onPassword ? "Return saves the account" : "Return moves to the password"
+        }
+        Item { Layout.fillHeight: true }
+    }
+}

@@ -1,0 +1,64 @@
+#include "WindowFocus.h"
+
+#include "platform/sim/Bundles.h"
+#include "platform/sim/SimApps.h"
+
+#include <QGuiApplication>
+#include <QWindow>
+
+namespace vt::sim {
+
+namespace {
+
+bool isSystemWindow(const QWindow* window) {
+    return window->property("systemWindow").toBool();
+}
+
+QString bundleOf(const QWindow* window) {
+    const QVariant named = window->property("bundleIdentifier");
+    return named.isValid() ? named.toString() : QString(bundle::kSelf);
+}
+
+} // namespace
+
+WindowFocus::WindowFocus(SimApps& apps, QObject* parent) : QObject(parent), apps_(apps) {
+    connect(qGuiApp, &QGuiApplication::focusWindowChanged, this, &WindowFocus::windowActivated);
+    connect(&apps_, &SimApps::frontmostChanged, this, &WindowFocus::frontmostChanged);
+    const auto windows = QGuiApplication::topLevelWindows();
+    for (QWindow* window : windows)
+        if (isSystemWindow(window))
+            connect(window, &QWindow::visibleChanged, this, [this](bool visible) {
+                if (!visible)
+                    frontmostChanged();
+            });
+}
+
+void WindowFocus::windowActivated(QWindow* window) {
+    // No active window (focus on another program, or between two of ours): the Mac's
+    // front stays where it was.
+    if (!window || isSystemWindow(window))
+        return;
+    apps_.activate(bundleOf(window));
+}
+
+void WindowFocus::frontmostChanged() {
+    QWindow* window = windowOf(apps_.frontmost());
+    if (!window || window == QGuiApplication::focusWindow())
+        return;
+    // Offscreen there is no stacking to change.
+    if (QGuiApplication::platformName() != QLatin1String("offscreen"))
+        window->raise();
+    window->requestActivate();
+}
+
+QWindow* WindowFocus::windowOf(const QString& bundleIdentifier) const {
+    if (bundleIdentifier.isEmpty())
+        return nullptr;
+    const auto windows = QGuiApplication::topLevelWindows();
+    for (QWindow* window : windows)
+        if (window->isVisible() && !isSystemWindow(window) && bundleOf(window) == bundleIdentifier)
+            return window;
+    return nullptr;
+}
+
+} // namespace vt::sim

@@ -1,0 +1,31 @@
+#pragma once
+
+#include <QObject>
+
+class QWindow;
+
+namespace vt::sim {
+
+class SimApps;
+
+// Ties the simulated Mac's frontmost application to the windows on screen. Activating
+// a window (a click, a keyboard switch) makes its application frontmost; an application
+// brought to the front raises and activates its window. A window names its application
+// in a `bundleIdentifier` property; one marked `systemWindow` (the Dock, the system's
+// dialogs) changes nothing; any other window is the app's own. When a system window
+// closes, the frontmost application's window gets the focus back.
+class WindowFocus : public QObject {
+    Q_OBJECT
+
+public:
+    WindowFocus(SimApps& apps, QObject* parent);
+
+private:
+    void windowActivated(QWindow* window);
+    void frontmostChanged();
+    [[nodiscard]] QWindow* windowOf(const QString& bundleIdentifier) const;
+
+    SimApps& apps_;
+};
+
+} // namespace vt::sim

@@ -2,25 +2,36 @@
 
 #include "fast/FastFlow.h"
 
+#include <QObject>
+#include <QtQml/qqmlregistration.h>
+
 #include <optional>
 
 namespace vt {
 
+// The screens of the fast-flow view.
+namespace FlowScreen {
+Q_NAMESPACE
+QML_ELEMENT
+enum class Screen {
+    Typing,
+    Loading,
+    GetReady,
+    SetPasscode,
+    RecoveryCheck,
+    Recovery,
+    KeeperSetup,
+    Fasting,
+    FastOver,
+    Canceled
+};
+Q_ENUM_NS(Screen)
+} // namespace FlowScreen
+
 // Which screen the fast-flow view shows, the step-bar index it lights, and whether the
 // bar is drawn in the view (rather than in the title bar).
 struct FlowLayout {
-    enum class Screen {
-        Typing,
-        Loading,
-        GetReady,
-        SetPasscode,
-        RecoveryCheck,
-        Recovery,
-        KeeperSetup,
-        Fasting,
-        FastOver,
-        Canceled
-    };
+    using Screen = FlowScreen::Screen;
 
     Screen screen = Screen::Loading;
     std::optional<int> stage;

@@ -2,16 +2,28 @@
 
 #include "fast/FastFlow.h"
 
+#include <QObject>
 #include <QString>
+#include <QtQml/qqmlregistration.h>
 
 #include <optional>
 
 namespace vt {
 
+// The looks a keeper row can take.
+namespace KeeperRow {
+Q_NAMESPACE
+QML_ELEMENT
+enum class Tone { Dim, Brass, Text };
+Q_ENUM_NS(Tone)
+enum class Bottom { Nothing, CountdownText, ProgressBar, Button };
+Q_ENUM_NS(Bottom)
+} // namespace KeeperRow
+
 // How one row of the keeper setup looks, from its index and the entry being worked on.
 struct KeeperRowLook {
-    enum class Tone { Dim, Brass, Text };
-    enum class Bottom { Nothing, CountdownText, ProgressBar, Button };
+    using Tone = KeeperRow::Tone;
+    using Bottom = KeeperRow::Bottom;
 
     bool done = false;
     bool active = false;

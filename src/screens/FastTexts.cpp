@@ -1,0 +1,78 @@
+#include "FastTexts.h"
+
+#include "KeeperRows.h"
+#include "TypingLook.h"
+
+namespace vt {
+
+FastTexts::NoteKind FastTexts::statusNote(const QString& status, bool busy) {
+    if (status.isEmpty())
+        return NoteKind::Nothing;
+    return busy ? NoteKind::Progress : NoteKind::Warning;
+}
+
+QString FastTexts::deviceRowName(const QString& deviceName, const QString& defaultName) {
+    return deviceName.isEmpty() ? defaultName : deviceName;
+}
+
+QString FastTexts::deviceRowAction(const QString& deviceName, const QString& note) {
+    return deviceName.isEmpty() && note.isEmpty() ? QStringLiteral("Name it")
+                                                  : QStringLiteral("Edit");
+}
+
+QString FastTexts::deviceSymbol(FastFlow::Device device) {
+    return device == FastFlow::Device::Ipad ? QStringLiteral("ipad") : QStringLiteral("iphone");
+}
+
+QString FastTexts::upperFirst(const QString& text) {
+    if (text.isEmpty())
+        return text;
+    // A first character outside the basic plane is a surrogate pair.
+    const qsizetype length = text.at(0).isHighSurrogate() && text.size() > 1 ? 2 : 1;
+    return text.left(length).toUpper() + text.mid(length);
+}
+
+bool FastTexts::cancelAsksFirst(bool passcodeMayBeOnPhone, const QString& code) {
+    return passcodeMayBeOnPhone && !code.isEmpty();
+}
+
+QString FastTexts::startOverMessage(const QString& code) {
+    return QStringLiteral("Your iPhone may now have passcode ") + code +
+           QStringLiteral(". Turn it off in Screen Time before you start again.");
+}
+
+QString FastTexts::keeperTitle(FastFlow::KeeperStage stage) { return keeper_texts::title(stage); }
+
+QString FastTexts::keeperEmailRowTitle(int current) {
+    return keeper_texts::emailRowTitle(current);
+}
+
+QString FastTexts::keeperPasswordRowButton(int current) {
+    return keeper_texts::passwordRowButton(current);
+}
+
+bool FastTexts::noteShown(const QString& note) { return !note.isEmpty(); }
+
+QString FastTexts::quoted(const QString& note) {
+    return QChar(0x201C) + note + QChar(0x201D);
+}
+
+QString FastTexts::fastOverHeading(bool hasCode) {
+    return hasCode ? QStringLiteral("Your passcode") : QStringLiteral("Getting your code\u2026");
+}
+
+bool FastTexts::fetchSpinnerShown(bool hasCode, const QString& status) {
+    return !hasCode && status.isEmpty();
+}
+
+bool FastTexts::tryAgainShown(bool hasCode, bool busy, const QString& status) {
+    return !hasCode && !busy && !status.isEmpty();
+}
+
+QString FastTexts::passcodeDotsTitle(bool reenter) { return vt::passcodeDotsTitle(reenter); }
+
+QString FastTexts::passcodeDotsName(bool reenter, int filled) {
+    return passcodeDotsAccessibleName(reenter, filled);
+}
+
+} // namespace vt

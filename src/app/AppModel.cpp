@@ -52,7 +52,9 @@ bool AppModel::shouldTerminate() {
 }
 
 void AppModel::signOut() {
-    flow_->reset();
+    // Refused while an operation runs: the session stays until it has ended.
+    if (!flow_->reset())
+        return;
     auth_->signOut();
 }
 

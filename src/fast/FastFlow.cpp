@@ -1,13 +1,30 @@
 #include "FastFlow.h"
 
 #include "UnlockMoment.h"
+#include "account/Auth.h"
 
 namespace vt {
 
 FastFlow::FastFlow(Auth& auth, const Supabase& supabase, Clock& clock, Typer typer, bool isDevBuild,
                    QObject* parent)
     : QObject(parent), auth_(auth), supabase_(supabase), clock_(clock), typer_(typer),
-      isDevBuild_(isDevBuild), unlockAt_(defaultUnlockMoment(clock.now(), isDevBuild)) {}
+      isDevBuild_(isDevBuild), unlockAt_(defaultUnlockMoment(clock.now(), isDevBuild)) {
+    connect(&auth_, &Auth::stateChanged, this, &FastFlow::forgetOnSignOut);
+}
+
+FastFlow::Hold::Hold(FastFlow& flow) : flow_(flow) {
+    ++flow_.generation_;
+    flow_.setBusy(true);
+}
+
+FastFlow::Hold::~Hold() {
+    flow_.setBusy(false);
+}
+
+void FastFlow::forgetOnSignOut() {
+    if (!std::holds_alternative<Auth::SignedIn>(auth_.state()))
+        ++generation_;
+}
 
 QString FastFlow::rawValue(Device device) {
     return device == Device::Ipad ? QStringLiteral("ipad") : QStringLiteral("iphone");
@@ -82,6 +99,27 @@ void FastFlow::assignUnlockAt(QDateTime unlockAt) {
     emit unlockAtChanged();
 }
 
+void FastFlow::setCode(std::optional<QString> code) {
+    if (code == code_)
+        return;
+    code_ = std::move(code);
+    emit workingStateChanged();
+}
+
+void FastFlow::setKeeper(std::optional<Keeper> keeper) {
+    if (keeper == keeper_)
+        return;
+    keeper_ = std::move(keeper);
+    emit workingStateChanged();
+}
+
+void FastFlow::setCountdownBeforePassword(int seconds) {
+    if (seconds == countdownBeforePassword_)
+        return;
+    countdownBeforePassword_ = seconds;
+    emit workingStateChanged();
+}
+
 void FastFlow::setPasscodeMayBeOnPhone(bool mayBeOnPhone) {
     if (mayBeOnPhone == passcodeMayBeOnPhone_)
         return;
@@ -118,16 +156,26 @@ void FastFlow::refreshDefaultUnlock() {
 
 void FastFlow::startOver() {
     startEmail_.reset();
-    code_.reset();
-    keeper_.reset();
+    setCode(std::nullopt);
+    setKeeper(std::nullopt);
     vaultID_.reset();
     setStatus(QString());
     setStep(GetReady{});
 }
 
-void FastFlow::reset() {
-    startOver();
+bool FastFlow::reset() {
+    if (busy_)
+        return false;
+    ++generation_;
+    startEmail_.reset();
+    setCode(std::nullopt);
+    setKeeper(std::nullopt);
+    vaultID_.reset();
+    setStatus(QString());
+    // Straight to loading: no passing get-ready that a screen could act on.
     setStep(Loading{});
+    setPasscodeMayBeOnPhone(false);
+    return true;
 }
 
 } // namespace vt

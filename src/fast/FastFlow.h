@@ -54,6 +54,12 @@ class FastFlow : public QObject {
         bool passcodeMayBeOnPhone READ passcodeMayBeOnPhone NOTIFY passcodeMayBeOnPhoneChanged)
     Q_PROPERTY(bool stopRequested READ stopRequested WRITE setStopRequested)
 
+    // Working state the screens read.
+    Q_PROPERTY(bool hasKeeper READ hasKeeper NOTIFY workingStateChanged)
+    Q_PROPERTY(QString keeperEmail READ keeperEmail NOTIFY workingStateChanged)
+    Q_PROPERTY(bool hasCode READ hasCode NOTIFY workingStateChanged)
+    Q_PROPERTY(int countdownBeforePassword READ countdownBeforePassword NOTIFY workingStateChanged)
+
     Q_PROPERTY(QString defaultName READ defaultName NOTIFY deviceChanged)
     Q_PROPERTY(bool stepsInTitleBar READ stepsInTitleBar NOTIFY stepsInTitleBarChanged)
 
@@ -178,15 +184,18 @@ public:
     [[nodiscard]] const std::optional<QString>& startEmail() const { return startEmail_; }
     void setStartEmail(std::optional<QString> email) { startEmail_ = std::move(email); }
     [[nodiscard]] const std::optional<QString>& code() const { return code_; }
-    void setCode(std::optional<QString> code) { code_ = std::move(code); }
+    void setCode(std::optional<QString> code);
+    [[nodiscard]] bool hasCode() const { return code_.has_value(); }
     [[nodiscard]] const std::optional<Keeper>& keeper() const { return keeper_; }
-    void setKeeper(std::optional<Keeper> keeper) { keeper_ = std::move(keeper); }
+    void setKeeper(std::optional<Keeper> keeper);
+    [[nodiscard]] bool hasKeeper() const { return keeper_.has_value(); }
+    [[nodiscard]] QString keeperEmail() const { return keeper_ ? keeper_->email : QString(); }
     [[nodiscard]] const std::optional<QString>& vaultID() const { return vaultID_; }
     void setVaultID(std::optional<QString> id) { vaultID_ = std::move(id); }
     [[nodiscard]] bool stopRequested() const { return stopRequested_; }
     void setStopRequested(bool requested) { stopRequested_ = requested; }
     [[nodiscard]] int countdownBeforePassword() const { return countdownBeforePassword_; }
-    void setCountdownBeforePassword(int seconds) { countdownBeforePassword_ = seconds; }
+    void setCountdownBeforePassword(int seconds);
     [[nodiscard]] bool isDevBuild() const { return isDevBuild_; }
 
     // Derived values.
@@ -220,8 +229,27 @@ public:
     Q_INVOKABLE void refreshDefaultUnlock();
     // Forgets the setup and returns to getReady.
     Q_INVOKABLE void startOver();
-    // Before a sign-out: forgets the setup and goes back to loading.
-    Q_INVOKABLE void reset();
+    // Before a sign-out: forgets the setup and goes back to loading. Refused (false)
+    // while an operation runs.
+    Q_INVOKABLE bool reset();
+
+    // The recovery check's two choices: type the server's account (only when there is
+    // one), or let the person add their own.
+    Q_INVOKABLE void chooseKeeperSetup();
+    Q_INVOKABLE void chooseOwnAccount();
+
+    // Screen entry points: each starts its operation as a detached task and returns
+    // true, or does nothing and returns false while another operation runs.
+    Q_INVOKABLE bool beginStart();
+    Q_INVOKABLE bool beginSetPasscode(int countdown);
+    Q_INVOKABLE bool beginTypeKeeper();
+    Q_INVOKABLE bool beginTypeKeeperPassword(int countdown);
+    Q_INVOKABLE bool beginDone();
+    Q_INVOKABLE bool beginCancel(bool toGetReady);
+    Q_INVOKABLE bool beginShowCode();
+    Q_INVOKABLE bool beginFinishFast();
+    Q_INVOKABLE bool beginLoadRunningFast();
+    Q_INVOKABLE bool beginFastEnded();
 
     // Typing runs: the passcode twice, then the recovery account's e-mail and password.
     // They never fail to their caller; outcomes show in `status` and `step`.
@@ -233,7 +261,8 @@ public:
     // the running fast, notice its end, fetch the passcode, finish, cancel a setup.
     Task<void> start();
     Task<void> done();
-    void cancel(bool toGetReady);
+    // False when refused: an operation runs, or the step is not a setup step.
+    bool cancel(bool toGetReady);
     Task<void> loadRunningFast();
     Task<void> fastEnded();
     Task<void> showCode();
@@ -250,8 +279,29 @@ signals:
     void unlockAtChanged();
     void passcodeMayBeOnPhoneChanged();
     void stepsInTitleBarChanged();
+    void workingStateChanged();
 
 private:
+    // Keeps `busy` true for one screen operation, nested runs included, so no state in
+    // between is ever open to a click; drops it when the operation ends.
+    class Hold {
+    public:
+        explicit Hold(FastFlow& flow);
+        ~Hold();
+        Hold(const Hold&) = delete;
+        Hold& operator=(const Hold&) = delete;
+
+    private:
+        FastFlow& flow_;
+    };
+
+    // The typing runs without the guard, for operations that already hold it.
+    Task<void> passcodeRun(int countdown);
+    Task<void> keeperRun();
+    Task<void> keeperPasswordRun(int countdown);
+    [[nodiscard]] bool isSetupStep() const;
+    void forgetOnSignOut();
+
     Task<bool> type(QStringList entries, QString label, int stage, int countdown, bool thenReturn,
                     QString retryHint);
     void endRun(QString status);
@@ -288,6 +338,9 @@ private:
     std::optional<QString> vaultID_;
     bool stopRequested_ = false;
     int countdownBeforePassword_ = kCountdownBeforePassword;
+    // Bumped by every operation that takes the guard and by every reset or sign-out, so
+    // a late running-fast lookup can tell that the flow moved on meanwhile.
+    quint64 generation_ = 0;
 };
 
 } // namespace vt

@@ -56,8 +56,10 @@ Task<void> FastFlow::start() {
     if (!signedIn)
         co_return;
     const QString email = signedIn->email;
+    if (busy_)
+        co_return;
 
-    setBusy(true);
+    const Hold hold(*this);
     setStatus(QString());
     stopRequested_ = false;
     const Typing counting{QStringLiteral("Typing your passcode"), 1, 3, 0, 0, 0};
@@ -69,23 +71,25 @@ Task<void> FastFlow::start() {
         if (stopRequested_)
             break;
         editTyping([n](Typing& t) { t.countdown = n; });
-        co_await clock_.sleep(1s);
+        try {
+            co_await clock_.sleep(1s);
+        } catch (...) {
+            // A pause cut short counts as finished.
+        }
     }
     const bool started = co_await onServer;
 
     if (stopRequested_) {
         setTyping(std::nullopt);
-        setBusy(false);
         startOver();
         setStatus(QStringLiteral("Stopped. Nothing was typed on your phone."));
         co_return;
     }
     if (started) {
-        co_await setPasscode(0);
+        co_await passcodeRun(0);
         co_return;
     }
     setTyping(std::nullopt);
-    setBusy(false);
 }
 
 Task<bool> FastFlow::startOnServer(QString email) {
@@ -94,14 +98,13 @@ Task<bool> FastFlow::startOnServer(QString email) {
         const QByteArray reply =
             co_await vault::send(supabase_, vault::startFast(durationMs()), token);
         const StartReply started = StartReply::decode(reply);
-        keeper_ =
-            started.recovery
-                ? std::optional<Keeper>(Keeper{started.recovery->email, started.recovery->password})
-                : std::nullopt;
+        setKeeper(started.recovery ? std::optional<Keeper>(Keeper{started.recovery->email,
+                                                                  started.recovery->password})
+                                   : std::nullopt);
         startEmail_ = email;
         const QStringList candidates = EmailCodes::codes(email);
-        code_ = candidates.at(
-            qsizetype(QRandomGenerator::system()->bounded(quint32(candidates.size()))));
+        setCode(candidates.at(
+            qsizetype(QRandomGenerator::system()->bounded(quint32(candidates.size())))));
         setStep(SetPasscode{});
         co_return true;
     } catch (const Supabase::Failure& failure) {
@@ -113,7 +116,7 @@ Task<bool> FastFlow::startOnServer(QString email) {
 }
 
 Task<void> FastFlow::done() {
-    if (!code_)
+    if (busy_ || !code_)
         co_return;
     if (startEmail_) {
         const QString current = auth_.email();
@@ -124,7 +127,7 @@ Task<void> FastFlow::done() {
             co_return;
         }
     }
-    setBusy(true);
+    const Hold hold(*this);
     setStatus(QStringLiteral("Saving…"));
     try {
         const QString token = co_await auth_.accessToken();
@@ -141,26 +144,28 @@ Task<void> FastFlow::done() {
         if (!running)
             throw Supabase::Failure(0, QStringLiteral("not_locked"),
                                     QStringLiteral("The fast wasn't locked."));
-        code_.reset();
+        setCode(std::nullopt);
         vaultID_.reset();
         setNote(QString());
         setPasscodeMayBeOnPhone(false);
         setStatus(QString());
         setStep(Fasting{*running});
-        setBusy(false);
         co_return;
     } catch (const Supabase::Failure& failure) {
         setStatus(withMessage(kCouldntSave, failure));
     } catch (...) {
         setStatus(kCouldntSave);
     }
-    setBusy(false);
 }
 
-void FastFlow::cancel(bool toGetReady) {
+bool FastFlow::cancel(bool toGetReady) {
+    // Only a setup step can be cancelled, and never under a running operation: a second
+    // Cancel on the cancelled screen keeps the passcode shown there.
+    if (busy_ || !isSetupStep())
+        return false;
     if (vaultID_)
         spawn(giveUpVault(auth_, supabase_, clock_, *vaultID_), "vault give-up");
-    keeper_.reset();
+    setKeeper(std::nullopt);
     vaultID_.reset();
     setStatus(QString());
     if (passcodeMayBeOnPhone_ && code_ && !toGetReady)
@@ -168,14 +173,18 @@ void FastFlow::cancel(bool toGetReady) {
     else
         startOver();
     setPasscodeMayBeOnPhone(false);
+    return true;
 }
 
 Task<void> FastFlow::loadRunningFast() {
     if (!isBeforeAFast(step_))
         co_return;
+    const quint64 generation = generation_;
+    const QString account = auth_.email();
     const std::optional<RunningFast> running = co_await latestRunningFast();
-    // Something else may have moved the flow while the server answered.
-    if (!isBeforeAFast(step_))
+    // Something else may have moved the flow while the server answered: another step,
+    // an operation started, or a sign-out (the answer may be another person's).
+    if (!isBeforeAFast(step_) || busy_ || generation != generation_ || auth_.email() != account)
         co_return;
     if (!running) {
         if (std::holds_alternative<Loading>(step_))
@@ -205,7 +214,7 @@ Task<std::optional<FastFlow::RunningFast>> FastFlow::latestRunningFast() {
 
 Task<void> FastFlow::fastEnded() {
     const auto* fasting = std::get_if<Fasting>(&step_);
-    if (!fasting)
+    if (busy_ || !fasting)
         co_return;
     setStep(FastOver{fasting->fast, std::nullopt});
     co_await revealCode();
@@ -215,19 +224,24 @@ Task<void> FastFlow::revealCode() {
     for (int attempt = 1;; ++attempt) {
         if (!isOverWithoutCode(step_))
             co_return;
+        // Guarded: while the person's own "Try again" runs, this attempt is skipped.
         co_await showCode();
         if (isOverWithCode(step_) || attempt == kRevealAttempts)
             co_return;
-        co_await clock_.sleep(kRevealPause);
+        try {
+            co_await clock_.sleep(kRevealPause);
+        } catch (...) {
+            // A pause cut short counts as finished.
+        }
     }
 }
 
 Task<void> FastFlow::showCode() {
     const auto* over = std::get_if<FastOver>(&step_);
-    if (!over)
+    if (busy_ || !over)
         co_return;
     const RunningFast running = over->fast;
-    setBusy(true);
+    const Hold hold(*this);
     setStatus(QString());
     QList<Pin> pins;
     try {
@@ -236,7 +250,6 @@ Task<void> FastFlow::showCode() {
         pins = Pin::decodeList(reply);
     } catch (...) {
         setStatus(QStringLiteral("Couldn't get your code. Check your connection and try again."));
-        setBusy(false);
         co_return;
     }
     if (pins.isEmpty()) {
@@ -245,25 +258,22 @@ Task<void> FastFlow::showCode() {
     } else {
         setStep(FastOver{running, pins.first().pin});
     }
-    setBusy(false);
 }
 
 Task<void> FastFlow::finishFast() {
     const auto* over = std::get_if<FastOver>(&step_);
-    if (!over)
+    if (busy_ || !over)
         co_return;
     const QString vaultID = over->fast.id;
-    setBusy(true);
+    const Hold hold(*this);
     try {
         const QString token = co_await auth_.accessToken();
         co_await vault::send(supabase_, vault::finish(vaultID), token);
     } catch (...) {
         setStatus(QStringLiteral("Couldn't finish the fast. Check your connection and try again."));
-        setBusy(false);
         co_return;
     }
     startOver();
-    setBusy(false);
 }
 
 } // namespace vt

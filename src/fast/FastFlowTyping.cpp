@@ -48,9 +48,10 @@ void FastFlow::editTyping(const std::function<void(Typing&)>& edit) {
     setTyping(changed);
 }
 
+// `busy` stays with the operation that started the run: it drops only once that
+// operation has published where the flow goes next.
 void FastFlow::endRun(QString status) {
     setStatus(std::move(status));
-    setBusy(false);
     setTyping(std::nullopt);
 }
 
@@ -107,10 +108,9 @@ Task<bool> FastFlow::type(QStringList entries, QString label, int stage, int cou
         endRun(withHint(failureSentence(failure), retryHint));
         co_return false;
     } catch (...) {
-        endRun(QStringLiteral("Stopped."));
+        endRun(withHint(QStringLiteral("Stopped."), retryHint));
         co_return false;
     }
-    setBusy(false);
     setTyping(std::nullopt);
     co_return true;
 }
@@ -124,6 +124,27 @@ Task<void> FastFlow::advanceEntryLater(int nextEntry) {
 }
 
 Task<void> FastFlow::setPasscode(int countdown) {
+    if (busy_ || !code_)
+        co_return;
+    const Hold hold(*this);
+    co_await passcodeRun(countdown);
+}
+
+Task<void> FastFlow::typeKeeper() {
+    if (busy_ || !keeper_)
+        co_return;
+    const Hold hold(*this);
+    co_await keeperRun();
+}
+
+Task<void> FastFlow::typeKeeperPassword(int countdown) {
+    if (busy_ || !keeper_)
+        co_return;
+    const Hold hold(*this);
+    co_await keeperPasswordRun(countdown);
+}
+
+Task<void> FastFlow::passcodeRun(int countdown) {
     if (!code_)
         co_return;
     const QString code = *code_;
@@ -133,7 +154,7 @@ Task<void> FastFlow::setPasscode(int countdown) {
         setStep(RecoveryCheck{});
 }
 
-Task<void> FastFlow::typeKeeper() {
+Task<void> FastFlow::keeperRun() {
     if (!keeper_)
         co_return;
     if (step_ == Step(KeeperSetup{KeeperStage::Email})) {
@@ -142,7 +163,6 @@ Task<void> FastFlow::typeKeeper() {
         if (!typed)
             co_return;
         setStep(KeeperSetup{KeeperStage::Password});
-        setBusy(true);
         // The overlay stays while the phone moves on to its password field.
         const Typing between{kPasswordLabel, 2, 0, 0, 0, 0};
         setTyping(between);
@@ -150,21 +170,20 @@ Task<void> FastFlow::typeKeeper() {
             co_await clock_.sleep(kBetweenEmailAndPassword);
         } catch (...) {
         }
-        setBusy(false);
         setTyping(std::nullopt);
-        countdownBeforePassword_ = 0;
+        setCountdownBeforePassword(0);
     }
-    co_await typeKeeperPassword(countdownBeforePassword_);
-    countdownBeforePassword_ = kCountdownBeforePassword;
+    co_await keeperPasswordRun(countdownBeforePassword_);
+    setCountdownBeforePassword(kCountdownBeforePassword);
 }
 
-Task<void> FastFlow::typeKeeperPassword(int countdown) {
+Task<void> FastFlow::keeperPasswordRun(int countdown) {
     if (!keeper_)
         co_return;
     const QStringList entries{keeper_->password};
     const bool typed = co_await type(entries, kPasswordLabel, 2, countdown, true, kPasswordHint);
     if (typed) {
-        keeper_.reset();
+        setKeeper(std::nullopt);
         setStep(KeeperSetup{KeeperStage::Added});
     }
 }

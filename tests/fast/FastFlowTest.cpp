@@ -219,14 +219,17 @@ private slots:
         flow.setKeeper(FastFlow::Keeper{QStringLiteral("spare@example.com"), QStringLiteral("pw")});
         flow.setVaultID(QStringLiteral("vault-1"));
         flow.setStatus(QStringLiteral("Not yet."));
+        flow.setPasscodeMayBeOnPhone(true);
         QSignalSpy stepChanged(&flow, &FastFlow::stepChanged);
 
-        flow.reset();
+        QVERIFY(flow.reset());
 
         QVERIFY(std::holds_alternative<FastFlow::Loading>(flow.step()));
         QVERIFY(!flow.startEmail() && !flow.code() && !flow.keeper() && !flow.vaultID());
         QCOMPARE(flow.status(), QString());
-        QCOMPARE(stepChanged.count(), 2); // through getReady
+        QVERIFY(!flow.passcodeMayBeOnPhone());
+        // Straight to loading: no get-ready in between for a screen to react to.
+        QCOMPARE(stepChanged.count(), 1);
     }
 };
 

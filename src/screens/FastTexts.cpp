@@ -24,19 +24,12 @@ QString FastTexts::deviceSymbol(FastFlow::Device device) {
     return device == FastFlow::Device::Ipad ? QStringLiteral("ipad") : QStringLiteral("iphone");
 }
 
-QString FastTexts::upperFirst(const QString& text) {
-    if (text.isEmpty())
-        return text;
-    // A first character outside the basic plane is a surrogate pair.
-    const qsizetype length = text.at(0).isHighSurrogate() && text.size() > 1 ? 2 : 1;
-    return text.left(length).toUpper() + text.mid(length);
+bool FastTexts::cancelAsksFirst(bool passcodeMayBeOnPhone, bool hasCode) {
+    return passcodeMayBeOnPhone && hasCode;
 }
 
-bool FastTexts::cancelAsksFirst(bool passcodeMayBeOnPhone, const QString& code) {
-    return passcodeMayBeOnPhone && !code.isEmpty();
-}
-
-QString FastTexts::startOverMessage(const QString& code) {
+QString FastTexts::startOverMessage(FastFlow* flow) {
+    const QString code = flow && flow->code() ? *flow->code() : QString();
     return QStringLiteral("Your iPhone may now have passcode ") + code +
            QStringLiteral(". Turn it off in Screen Time before you start again.");
 }
@@ -49,6 +42,17 @@ QString FastTexts::keeperEmailRowTitle(int current) {
 
 QString FastTexts::keeperPasswordRowButton(int current) {
     return keeper_texts::passwordRowButton(current);
+}
+
+QString FastTexts::keeperSubtitle(FastFlow::KeeperStage stage) {
+    if (stage != FastFlow::KeeperStage::Added)
+        return QStringLiteral("One click. We type the email and the password into your iPhone.");
+    return QStringLiteral("Your iPhone should now show <span style=\"font-weight:600; "
+                          "color:#E9E7E2\">Change Screen Time Passcode</span>.");
+}
+
+bool FastTexts::keeperDoneShown(bool typing, FastFlow::KeeperStage stage) {
+    return !typing && stage == FastFlow::KeeperStage::Added;
 }
 
 bool FastTexts::noteShown(const QString& note) { return !note.isEmpty(); }

@@ -28,16 +28,20 @@ public:
     Q_INVOKABLE static QString deviceRowName(const QString& deviceName, const QString& defaultName);
     Q_INVOKABLE static QString deviceRowAction(const QString& deviceName, const QString& note);
     Q_INVOKABLE static QString deviceSymbol(vt::FastFlow::Device device);
-    Q_INVOKABLE static QString upperFirst(const QString& text);
 
     // Recovery check: cancelling asks first only when the phone may carry a known passcode.
-    Q_INVOKABLE static bool cancelAsksFirst(bool passcodeMayBeOnPhone, const QString& code);
-    Q_INVOKABLE static QString startOverMessage(const QString& code);
+    Q_INVOKABLE static bool cancelAsksFirst(bool passcodeMayBeOnPhone, bool hasCode);
+    // Shows the passcode the phone may now carry, so the person can remove it.
+    Q_INVOKABLE static QString startOverMessage(vt::FastFlow* flow);
 
     // Keeper setup.
     Q_INVOKABLE static QString keeperTitle(vt::FastFlow::KeeperStage stage);
     Q_INVOKABLE static QString keeperEmailRowTitle(int current);
     Q_INVOKABLE static QString keeperPasswordRowButton(int current);
+    // Rich text: the bold phrase in semibold main text.
+    Q_INVOKABLE static QString keeperSubtitle(vt::FastFlow::KeeperStage stage);
+    // "Done, start the fast" once both entries are typed and no run is under way.
+    Q_INVOKABLE static bool keeperDoneShown(bool typing, vt::FastFlow::KeeperStage stage);
 
     // Running fast and fast over.
     Q_INVOKABLE static bool noteShown(const QString& note);

@@ -29,7 +29,7 @@ QVariant PickerItems::data(const QModelIndex& index, int role) const {
 }
 
 QHash<int, QByteArray> PickerItems::roleNames() const {
-    return {{Label, "label"},       {Value, "value"}, {Enabled, "enabled"},
+    return {{Label, "label"},       {Value, "value"}, {Enabled, "allowed"},
             {Selected, "selected"}, {Today, "today"}, {FirstOfMonth, "firstOfMonth"}};
 }
 

@@ -1,0 +1,156 @@
+import QtQuick
+import QtQuick.Layouts
+
+// One entry of the keeper setup: done (check mark), active (brass) or pending; its
+// bottom line is a countdown, a progress bar or its button.
+Item {
+    id: row
+
+    required property FastFlow flow
+    property int index: 0
+    property int current: 0
+    property string title
+    property string detail
+    property string doneDetail
+    property string doneTag
+    property string button
+    property bool topRow: true
+    signal activated()
+
+    implicitHeight: content.implicitHeight + 28
+
+    KeeperRowState {
+        id: state
+        index: row.index
+        current: row.current
+        typing: row.flow.typingShown
+        countdown: row.flow.typingCountdown
+        hasButton: row.button !== ""
+        busy: row.flow.busy
+    }
+
+    // The active wash, clipped to the panel's rounded corner on the outer edge.
+    Item {
+        visible: state.active
+        anchors.fill: parent
+        anchors.margins: 1
+        clip: true
+        ContinuousRect {
+            width: parent.width
+            height: parent.height + 14
+            y: row.topRow ? 0 : -14
+            radius: 13
+            color: Qt.rgba(Theme.brass.r, Theme.brass.g, Theme.brass.b, 0.06)
+        }
+    }
+
+    RowLayout {
+        id: content
+        x: 16
+        y: 14
+        width: parent.width - 32
+        spacing: 14
+
+        Item {
+            implicitWidth: 22
+            implicitHeight: 22
+            Layout.alignment: Qt.AlignTop
+            Accessible.ignored: true
+            Rectangle {
+                anchors.fill: parent
+                radius: 11
+                color: state.done ? Qt.rgba(Theme.ok.r, Theme.ok.g, Theme.ok.b, 0.16) : "transparent"
+                border.width: state.done ? 0 : state.active ? 1.5 : 1
+                border.color: state.active ? Theme.brass : Theme.lineStrong
+            }
+            Icon {
+                visible: state.done
+                anchors.centerIn: parent
+                text: FastIcons.check
+                font.pixelSize: 10
+                font.weight: Font.Bold
+                color: Theme.ok
+            }
+            Text {
+                visible: !state.done
+                anchors.centerIn: parent
+                text: row.index + 1
+                font.pixelSize: 12
+                font.weight: Font.Medium
+                color: state.active ? Theme.brass : Theme.text
+                opacity: state.active ? 1 : 0.8
+            }
+        }
+
+        ColumnLayout {
+            spacing: 4
+            Layout.fillWidth: true
+            Layout.alignment: Qt.AlignTop
+
+            RowLayout {
+                spacing: 8
+                Layout.fillWidth: true
+                Layout.minimumHeight: 22
+                Text {
+                    objectName: "keeperRowTitle"
+                    text: row.title
+                    font.pixelSize: 14
+                    font.weight: Font.DemiBold
+                    color: state.titleTone === KeeperRow.Dim ? Theme.dim
+                         : state.titleTone === KeeperRow.Brass ? Theme.brass : Theme.text
+                    Layout.fillWidth: true
+                    Accessible.role: Accessible.StaticText
+                    Accessible.name: text + (state.done ? ", " + row.doneTag : "")
+                }
+                Text {
+                    visible: state.done
+                    text: row.doneTag
+                    font.pixelSize: 12
+                    font.weight: Font.Medium
+                    color: Theme.ok
+                    Accessible.ignored: true
+                }
+            }
+            Text {
+                objectName: "keeperRowDetail"
+                visible: !state.done || row.doneDetail !== ""
+                text: state.done ? row.doneDetail : row.detail
+                font.pixelSize: 12
+                color: Theme.dim
+                wrapMode: state.done ? Text.NoWrap : Text.Wrap
+                elide: state.done ? Text.ElideRight : Text.ElideNone
+                maximumLineCount: state.done ? 1 : 100
+                Layout.fillWidth: true
+            }
+            Item {
+                visible: state.bottom === KeeperRow.CountdownText
+                         || state.bottom === KeeperRow.ProgressBar
+                implicitHeight: 32
+                Layout.fillWidth: true
+                Text {
+                    visible: state.bottom === KeeperRow.CountdownText
+                    anchors.verticalCenter: parent.verticalCenter
+                    text: state.countdownText
+                    font.pixelSize: 12
+                    font.weight: Font.Medium
+                    color: Theme.brass
+                }
+                BrassProgressBar {
+                    visible: state.bottom === KeeperRow.ProgressBar
+                    anchors.verticalCenter: parent.verticalCenter
+                    width: parent.width
+                    value: row.flow.typingProgress
+                }
+            }
+            StepButtonStyle {
+                objectName: "keeperRowButton"
+                visible: state.bottom === KeeperRow.Button
+                text: row.button
+                primary: state.buttonPrimary
+                enabled: state.buttonEnabled
+                Layout.topMargin: 6
+                onClicked: row.activated()
+            }
+        }
+    }
+}

@@ -1,0 +1,16 @@
+import QtQuick
+
+// Asks the server for a running fast each time it is shown.
+Item {
+    id: screen
+
+    required property FastFlow flow
+
+    Component.onCompleted: flow.beginLoadRunningFast()
+
+    Spinner {
+        anchors.centerIn: parent
+        width: 24
+        height: 24
+    }
+}

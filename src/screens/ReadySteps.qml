@@ -1,0 +1,46 @@
+import QtQuick
+import QtQuick.Layouts
+
+// The three preparation steps on the phone, in one panel.
+StepsPanel {
+    id: panel
+
+    ColumnLayout {
+        width: panel.availableWidth
+        spacing: 0
+
+        StepRow {
+            number: 1
+            text: "Open " + StepPhrase.semibold("Settings → Screen Time") + "."
+            minHeight: 22
+            top: 1.5
+            Layout.fillWidth: true
+            Layout.margins: 16
+            Layout.topMargin: 14
+            Layout.bottomMargin: 14
+        }
+        Rectangle { color: Theme.line; implicitHeight: 1; Layout.fillWidth: true }
+        StepRow {
+            number: 2
+            tag: "Already have a passcode?"
+            text: "Tap " + StepPhrase.semibold("Change Screen Time Passcode") + ", then "
+                  + StepPhrase.semibold("Turn Off Screen Time Passcode") + "."
+            top: 1.5
+            Layout.fillWidth: true
+            Layout.margins: 16
+            Layout.topMargin: 14
+            Layout.bottomMargin: 14
+        }
+        Rectangle { color: Theme.line; implicitHeight: 1; Layout.fillWidth: true }
+        StepRow {
+            number: 3
+            text: "Tap " + StepPhrase.semibold("Lock Screen Time Settings")
+                  + " and leave it on the new-passcode screen."
+            top: 2.5
+            Layout.fillWidth: true
+            Layout.margins: 16
+            Layout.topMargin: 14
+            Layout.bottomMargin: 14
+        }
+    }
+}

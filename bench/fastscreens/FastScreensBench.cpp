@@ -68,10 +68,9 @@ int main(int argc, char* argv[]) {
     vt::test::FakeMac mac;
     vt::FastFlow flow(auth, supabase, clock, vt::Typer(mac, clock), false);
     const QDateTime now = clock.now();
-    flow.setStep(vt::FastFlow::Fasting{{QStringLiteral("bench"), QStringLiteral("Kitchen phone"),
-                                        vt::FastFlow::Device::Iphone,
-                                        QStringLiteral("Back by dinner"), now.addSecs(-3600),
-                                        now.addDays(3)}});
+    flow.setStep(vt::FastFlow::Fasting{
+        {QStringLiteral("bench"), QStringLiteral("Kitchen phone"), vt::FastFlow::Device::Iphone,
+         QStringLiteral("Back by dinner"), now.addSecs(-3600), now.addDays(3)}});
     vt::ScreenClock screenClock(clock);
 
     QQuickView view;

@@ -26,10 +26,10 @@ void FastFlowViewState::update() {
     int current = 0;
     if (flow_) {
         const auto& typing = flow_->typing();
-        layout = FlowLayout::of(flow_->stepKind(),
-                                typing ? std::optional(typing->stage) : std::nullopt,
-                                flow_->stepsInTitleBar());
-        current = keeperCurrent(flow_->keeperStage());
+        layout =
+            FlowLayout::of(flow_->stepKind(), typing ? std::optional(typing->stage) : std::nullopt,
+                           flow_->stepsInTitleBar());
+        current = vt::keeperCurrent(flow_->keeperStage());
     }
     if (layout == layout_ && current == keeperCurrent_)
         return;

@@ -34,7 +34,9 @@ QString FastTexts::startOverMessage(FastFlow* flow) {
            QStringLiteral(". Turn it off in Screen Time before you start again.");
 }
 
-QString FastTexts::keeperTitle(FastFlow::KeeperStage stage) { return keeper_texts::title(stage); }
+QString FastTexts::keeperTitle(FastFlow::KeeperStage stage) {
+    return keeper_texts::title(stage);
+}
 
 QString FastTexts::keeperEmailRowTitle(int current) {
     return keeper_texts::emailRowTitle(current);
@@ -55,7 +57,9 @@ bool FastTexts::keeperDoneShown(bool typing, FastFlow::KeeperStage stage) {
     return !typing && stage == FastFlow::KeeperStage::Added;
 }
 
-bool FastTexts::noteShown(const QString& note) { return !note.isEmpty(); }
+bool FastTexts::noteShown(const QString& note) {
+    return !note.isEmpty();
+}
 
 QString FastTexts::quoted(const QString& note) {
     return QChar(0x201C) + note + QChar(0x201D);
@@ -73,7 +77,9 @@ bool FastTexts::tryAgainShown(bool hasCode, bool busy, const QString& status) {
     return !hasCode && !busy && !status.isEmpty();
 }
 
-QString FastTexts::passcodeDotsTitle(bool reenter) { return vt::passcodeDotsTitle(reenter); }
+QString FastTexts::passcodeDotsTitle(bool reenter) {
+    return vt::passcodeDotsTitle(reenter);
+}
 
 QString FastTexts::passcodeDotsName(bool reenter, int filled) {
     return passcodeDotsAccessibleName(reenter, filled);

@@ -42,8 +42,9 @@ signals:
 
 private:
     [[nodiscard]] KeeperRowLook look() const {
-        return KeeperRowLook::of(index_, current_, typing_ ? std::optional(countdown_) : std::nullopt,
-                                 hasButton_, busy_);
+        return KeeperRowLook::of(index_, current_,
+                                 typing_ ? std::optional(countdown_) : std::nullopt, hasButton_,
+                                 busy_);
     }
 
     int index_ = 0;

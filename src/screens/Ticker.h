@@ -20,8 +20,8 @@ class Ticker : public QObject, public QQmlParserStatus {
     QML_ELEMENT
     Q_PROPERTY(vt::ScreenClock* clock READ clock WRITE setClock NOTIFY clockChanged)
     Q_PROPERTY(int interval READ interval WRITE setInterval NOTIFY intervalChanged)
-    Q_PROPERTY(bool onTheInterval READ onTheInterval WRITE setOnTheInterval NOTIFY
-                   onTheIntervalChanged)
+    Q_PROPERTY(
+        bool onTheInterval READ onTheInterval WRITE setOnTheInterval NOTIFY onTheIntervalChanged)
     Q_PROPERTY(bool running READ running WRITE setRunning NOTIFY runningChanged)
     Q_PROPERTY(QDateTime now READ now NOTIFY nowChanged)
 

@@ -59,14 +59,18 @@ private slots:
         QTest::addColumn<QString>("caption");
         QTest::addColumn<QString>("value");
         QTest::addColumn<QString>("start");
-        QTest::newRow("today") << local(4, 21, 30) << "Unlock at · in 3h 20m" << "9:30\u202fPM"
+        QTest::newRow("today") << local(4, 21, 30) << "Unlock at · in 3h 20m"
+                               << "9:30\u202fPM"
                                << "Start fast until 9:30\u202fPM";
         QTest::newRow("tomorrow") << local(5, 21, 30) << "Unlock at · in 1d 3h"
-                                  << "Tomorrow, 9:30\u202fPM" << "Start fast until tomorrow, 9:30\u202fPM";
+                                  << "Tomorrow, 9:30\u202fPM"
+                                  << "Start fast until tomorrow, 9:30\u202fPM";
         QTest::newRow("in three days") << local(7, 9, 0) << "Unlock at · in 2d 14h"
-                                       << "Saturday, 9:00\u202fAM" << "Start fast until Saturday, 9:00\u202fAM";
+                                       << "Saturday, 9:00\u202fAM"
+                                       << "Start fast until Saturday, 9:00\u202fAM";
         QTest::newRow("in ten days") << local(14, 9, 0) << "Unlock at · in 9d 13h"
-                                     << "Mar 14, 9:00\u202fAM" << "Start fast until Mar 14, 9:00\u202fAM";
+                                     << "Mar 14, 9:00\u202fAM"
+                                     << "Start fast until Mar 14, 9:00\u202fAM";
     }
     void unlockRowPhrases() {
         QFETCH(QDateTime, unlockAt);
@@ -87,9 +91,18 @@ private slots:
         QTest::addColumn<QString>("note");
         QTest::addColumn<QString>("shown");
         QTest::addColumn<QString>("chip");
-        QTest::newRow("nothing given") << "" << "" << "iPhone" << "Name it";
-        QTest::newRow("a note alone") << "" << "No games" << "iPhone" << "Edit";
-        QTest::newRow("a name") << "Kitchen phone" << "" << "Kitchen phone" << "Edit";
+        QTest::newRow("nothing given") << ""
+                                       << ""
+                                       << "iPhone"
+                                       << "Name it";
+        QTest::newRow("a note alone") << ""
+                                      << "No games"
+                                      << "iPhone"
+                                      << "Edit";
+        QTest::newRow("a name") << "Kitchen phone"
+                                << ""
+                                << "Kitchen phone"
+                                << "Edit";
     }
     void deviceRowNamesAndChip() {
         QFETCH(QString, name);
@@ -132,7 +145,8 @@ private slots:
 
     void passcodeDotsAnnounceTheDigits() {
         ScreenFixture s(FastFlow::SetPasscode{});
-        s.f.flow.setTyping(FastFlow::Typing{QStringLiteral("Typing your passcode"), 1, 0, 0.75, 1, 2});
+        s.f.flow.setTyping(
+            FastFlow::Typing{QStringLiteral("Typing your passcode"), 1, 0, 0.75, 1, 2});
         settle();
         QQuickItem* dots = s.find("passcodeDots");
         QVERIFY(dots);
@@ -141,7 +155,8 @@ private slots:
         QCOMPARE(spoken->text(QAccessible::Name),
                  QStringLiteral("Re-enter Screen Time Passcode, 2 of 4 typed"));
         QCOMPARE(textOf(s, "typingHeading"), QStringLiteral("Re-entering your passcode\u2026"));
-        QCOMPARE(textOf(s, "typingBottomLine"), QStringLiteral("Pauses if another window comes to the front."));
+        QCOMPARE(textOf(s, "typingBottomLine"),
+                 QStringLiteral("Pauses if another window comes to the front."));
         QCOMPARE(s.read("passcodeDots", "filled").toInt(), 2);
     }
 
@@ -150,7 +165,8 @@ private slots:
         QTest::addColumn<bool>("startOver"); // the answer to the alert
         QTest::addColumn<bool>("asked");
         QTest::addColumn<FastFlow::StepKind>("after");
-        QTest::newRow("no passcode on the phone") << false << false << false << FastFlow::StepKind::GetReady;
+        QTest::newRow("no passcode on the phone")
+            << false << false << false << FastFlow::StepKind::GetReady;
         QTest::newRow("keep going") << true << false << true << FastFlow::StepKind::RecoveryCheck;
         QTest::newRow("start over") << true << true << true << FastFlow::StepKind::GetReady;
     }
@@ -164,16 +180,17 @@ private slots:
         s.f.flow.setPasscodeMayBeOnPhone(mayBeOnPhone);
         settle();
         s.click("cancelButton");
-        auto* alert = s.view.rootObject()->window()->findChild<QObject*>(QStringLiteral("startOverAlert"));
+        auto* alert =
+            s.view.rootObject()->window()->findChild<QObject*>(QStringLiteral("startOverAlert"));
         QVERIFY(alert);
         QCOMPARE(alert->property("visible").toBool(), asked);
         if (asked) {
             QCOMPARE(alert->property("text").toString(),
                      QStringLiteral("Your iPhone may now have passcode 4821. Turn it off in "
                                     "Screen Time before you start again."));
-            QMetaObject::invokeMethod(alert->findChild<QObject*>(startOver ? "startOverButton"
-                                                                           : "keepGoingButton"),
-                                      "clicked");
+            QMetaObject::invokeMethod(
+                alert->findChild<QObject*>(startOver ? "startOverButton" : "keepGoingButton"),
+                "clicked");
             settle();
         }
         QCOMPARE(s.f.flow.stepKind(), after);

@@ -96,8 +96,8 @@ Item {
                     text: row.title
                     font.pixelSize: 14
                     font.weight: Font.DemiBold
-                    color: state.titleTone === KeeperRow.Dim ? Theme.dim
-                         : state.titleTone === KeeperRow.Brass ? Theme.brass : Theme.text
+                    color: state.titleTone === RowLook.Dim ? Theme.dim
+                         : state.titleTone === RowLook.Brass ? Theme.brass : Theme.text
                     Layout.fillWidth: true
                     Accessible.role: Accessible.StaticText
                     Accessible.name: text + (state.done ? ", " + row.doneTag : "")
@@ -123,12 +123,12 @@ Item {
                 Layout.fillWidth: true
             }
             Item {
-                visible: state.bottom === KeeperRow.CountdownText
-                         || state.bottom === KeeperRow.ProgressBar
+                visible: state.bottom === RowLook.CountdownText
+                         || state.bottom === RowLook.ProgressBar
                 implicitHeight: 32
                 Layout.fillWidth: true
                 Text {
-                    visible: state.bottom === KeeperRow.CountdownText
+                    visible: state.bottom === RowLook.CountdownText
                     anchors.verticalCenter: parent.verticalCenter
                     text: state.countdownText
                     font.pixelSize: 12
@@ -136,7 +136,7 @@ Item {
                     color: Theme.brass
                 }
                 BrassProgressBar {
-                    visible: state.bottom === KeeperRow.ProgressBar
+                    visible: state.bottom === RowLook.ProgressBar
                     anchors.verticalCenter: parent.verticalCenter
                     width: parent.width
                     value: row.flow.typingProgress
@@ -144,7 +144,7 @@ Item {
             }
             StepButtonStyle {
                 objectName: "keeperRowButton"
-                visible: state.bottom === KeeperRow.Button
+                visible: state.bottom === RowLook.Button
                 text: row.button
                 primary: state.buttonPrimary
                 enabled: state.buttonEnabled

@@ -20,8 +20,8 @@ class KeeperRowState : public QObject {
 
     Q_PROPERTY(bool done READ done NOTIFY inputChanged)
     Q_PROPERTY(bool active READ active NOTIFY inputChanged)
-    Q_PROPERTY(vt::KeeperRow::Tone titleTone READ titleTone NOTIFY inputChanged)
-    Q_PROPERTY(vt::KeeperRow::Bottom bottom READ bottom NOTIFY inputChanged)
+    Q_PROPERTY(vt::RowLook::Tone titleTone READ titleTone NOTIFY inputChanged)
+    Q_PROPERTY(vt::RowLook::Bottom bottom READ bottom NOTIFY inputChanged)
     Q_PROPERTY(bool buttonPrimary READ buttonPrimary NOTIFY inputChanged)
     Q_PROPERTY(bool buttonEnabled READ buttonEnabled NOTIFY inputChanged)
     Q_PROPERTY(QString countdownText READ countdownText NOTIFY inputChanged)
@@ -31,8 +31,8 @@ public:
 
     [[nodiscard]] bool done() const { return look().done; }
     [[nodiscard]] bool active() const { return look().active; }
-    [[nodiscard]] KeeperRow::Tone titleTone() const { return look().titleTone; }
-    [[nodiscard]] KeeperRow::Bottom bottom() const { return look().bottom; }
+    [[nodiscard]] RowLook::Tone titleTone() const { return look().titleTone; }
+    [[nodiscard]] RowLook::Bottom bottom() const { return look().bottom; }
     [[nodiscard]] bool buttonPrimary() const { return look().buttonPrimary; }
     [[nodiscard]] bool buttonEnabled() const { return look().buttonEnabled; }
     [[nodiscard]] QString countdownText() const { return keeper_texts::typingIn(countdown_); }

@@ -11,19 +11,19 @@
 namespace vt {
 
 // The looks a keeper row can take.
-namespace KeeperRow {
+namespace RowLook {
 Q_NAMESPACE
 QML_ELEMENT
 enum class Tone { Dim, Brass, Text };
 Q_ENUM_NS(Tone)
 enum class Bottom { Nothing, CountdownText, ProgressBar, Button };
 Q_ENUM_NS(Bottom)
-} // namespace KeeperRow
+} // namespace RowLook
 
 // How one row of the keeper setup looks, from its index and the entry being worked on.
 struct KeeperRowLook {
-    using Tone = KeeperRow::Tone;
-    using Bottom = KeeperRow::Bottom;
+    using Tone = RowLook::Tone;
+    using Bottom = RowLook::Bottom;
 
     bool done = false;
     bool active = false;

@@ -2,6 +2,8 @@
 
 #include "core/Spawn.h"
 
+#include <QTimeZone>
+
 namespace vt {
 
 void Repeater::start(Clock* clock, std::chrono::milliseconds period, bool aligned) {

@@ -1,6 +1,7 @@
 #include "ScreenFixture.h"
 
 #include <QAccessible>
+#include <QTimeZone>
 #include <QtQml/QQmlExtensionPlugin>
 
 Q_IMPORT_QML_PLUGIN(Vantoria_ScreensPlugin)
@@ -215,12 +216,12 @@ private slots:
         ScreenFixture s;
         const QDateTime unlockAt = s.f.flow.unlockAt();
         s.click("deviceRow");
-        QTest::keyClicks(&s.view, QStringLiteral("Den"));
+        s.type("Den");
         s.key(Qt::Key_Escape);
         QCOMPARE(s.f.flow.deviceName(), QString());
 
         s.click("deviceRow");
-        QTest::keyClicks(&s.view, QStringLiteral(" Den iPad "));
+        s.type(" Den iPad ");
         s.key(Qt::Key_Return);
         QCOMPARE(s.f.flow.deviceName(), QStringLiteral("Den iPad"));
 

@@ -21,7 +21,8 @@ struct ScreenFixture {
         view.resize(400, 720);
         view.show();
         view.requestActivate();
-        QTest::qWaitForWindowActive(&view);
+        if (!QTest::qWaitForWindowActive(&view))
+            qWarning("the screen window did not become active");
         settle();
     }
 
@@ -41,6 +42,11 @@ struct ScreenFixture {
     }
     void key(Qt::Key key) {
         QTest::keyClick(&view, key);
+        settle();
+    }
+    void type(const char* text) {
+        for (const char* c = text; *c; ++c)
+            QTest::keyClick(&view, *c);
         settle();
     }
     void advance(std::chrono::milliseconds by) {

@@ -6,12 +6,16 @@
 #include "backend/Supabase.h"
 #include "core/Clock.h"
 #include "platform/sim/SimMac.h"
+#include "screens/ScreenClock.h"
 #include "updates/FeedUpdateFramework.h"
 
 #include <QGuiApplication>
 #include <QNetworkAccessManager>
 #include <QQmlApplicationEngine>
 #include <QQmlContext>
+#include <QtQml/QQmlExtensionPlugin>
+
+Q_IMPORT_QML_PLUGIN(Vantoria_ScreensPlugin)
 
 int main(int argc, char* argv[]) {
     QGuiApplication app(argc, argv);
@@ -34,9 +38,11 @@ int main(int argc, char* argv[]) {
         {mac, clock, supabase, keychain, updates, config.isComplete(), config.devBuild});
     vt::QuitGuard guard(app, model);
 
+    vt::ScreenClock screenClock(clock);
     QQmlApplicationEngine engine;
-    engine.rootContext()->setContextProperty(QStringLiteral("app"), &model);
-    engine.rootContext()->setContextProperty(QStringLiteral("mac"), &mac);
+    engine.addImportPath(QStringLiteral(":/"));
+    engine.setInitialProperties({{QStringLiteral("app"), QVariant::fromValue(&model)},
+                                 {QStringLiteral("clock"), QVariant::fromValue(&screenClock)}});
     engine.load(QUrl(QStringLiteral("qrc:/Vantoria/App/Main.qml")));
     if (engine.rootObjects().isEmpty())
         return 1;

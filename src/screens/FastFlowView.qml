@@ -1,4 +1,5 @@
 import QtQuick
+import Vantoria.Screens
 import QtQuick.Layouts
 
 // The fast flow screens: exactly one screen for the flow's step, or the typing overlay

@@ -1,0 +1,33 @@
+import QtQuick
+import QtQuick.Templates as T
+import Vantoria.Screens
+
+// A dark pop-up menu; items that are not visible take no room.
+T.Menu {
+    id: menu
+
+    implicitWidth: Math.max(200, contentWidth + leftPadding + rightPadding)
+    implicitHeight: contentHeight + topPadding + bottomPadding
+    padding: 5
+    modal: false
+    focus: true
+
+    delegate: AppMenuItem {}
+
+    contentItem: ListView {
+        implicitHeight: contentHeight
+        implicitWidth: contentItem.childrenRect.width
+        model: menu.contentModel
+        interactive: false
+        clip: true
+        currentIndex: menu.currentIndex
+        keyNavigationEnabled: true
+    }
+
+    background: ContinuousRect {
+        radius: 8
+        color: Theme.raised
+        borderColor: Theme.lineStrong
+        borderWidth: 1
+    }
+}

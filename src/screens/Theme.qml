@@ -1,0 +1,34 @@
+pragma Singleton
+import QtQuick
+import Vantoria.Screens
+
+// The colours, the corner radius and the icon glyphs every screen uses.
+QtObject {
+    readonly property color bg: "#0A0B0D"
+    readonly property color raised: "#111317"
+    readonly property color line: "#1E2228"
+    readonly property color lineStrong: "#2B3038"
+    readonly property color text: "#E9E7E2"
+    readonly property color dim: "#9AA0AA"
+    readonly property color brass: "#C9A86A"
+    readonly property color textOnBrass: "#14100A"
+    readonly property color warn: "#D99B4F"
+    readonly property color danger: "#D6705F"
+    readonly property color ok: "#7FA87C"
+
+    readonly property real radius: 10
+    // The window's fixed width and the height of the title-bar strip.
+    readonly property int windowWidth: 400
+    readonly property int titleBarHeight: 38
+    // A disabled button of the primary, secondary and quiet styles.
+    readonly property real disabledOpacity: 0.35
+
+    // Symbols, as glyphs of the Material Design Icons font.
+    readonly property string iconFont: "Material Design Icons"
+    readonly property string iconDisplay: "\uF379"
+    readonly property string iconPhone: "\uF11C"
+    readonly property string iconClock: "\uF150"
+    readonly property string iconCheckCircle: "\uF5E1"
+    readonly property string iconCircle: "\uF130"
+    readonly property string iconKeyboard: "\uF30C"
+}

@@ -1,4 +1,5 @@
 import QtQuick
+import Vantoria.Screens
 import QtQuick.Layouts
 
 // The foot of a recovery screen: takes the height left over and sits at its bottom;

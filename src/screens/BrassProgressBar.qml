@@ -1,4 +1,5 @@
 import QtQuick
+import Vantoria.Screens
 
 // A determinate progress bar tinted brass, from 0 to 1.
 Item {

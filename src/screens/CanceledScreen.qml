@@ -1,4 +1,5 @@
 import QtQuick
+import Vantoria.Screens
 import QtQuick.Layouts
 
 // A setup cancelled after the passcode may have reached the phone: the passcode and how

@@ -1,4 +1,5 @@
 import QtQuick
+import Vantoria.Screens
 import QtQuick.Layouts
 import QtQuick.Templates as T
 
@@ -9,7 +10,6 @@ SheetFrame {
 
     required property FastFlow flow
 
-    Accessible.name: "Which device is this?"
     onAboutToShow: {
         draft.load(flow)
         nameInput.forceActiveFocus()
@@ -50,7 +50,7 @@ SheetFrame {
             DeviceTile {
                 objectName: "iphoneTile"
                 text: "iPhone"
-                icon: FastIcons.iphone
+                symbol: FastIcons.iphone
                 selected: draft.device === FastFlow.Iphone
                 Layout.fillWidth: true
                 Layout.preferredWidth: 1
@@ -59,7 +59,7 @@ SheetFrame {
             DeviceTile {
                 objectName: "ipadTile"
                 text: "iPad"
-                icon: FastIcons.ipad
+                symbol: FastIcons.ipad
                 selected: draft.device === FastFlow.Ipad
                 Layout.fillWidth: true
                 Layout.preferredWidth: 1
@@ -112,7 +112,6 @@ SheetFrame {
                 y: 9
                 width: parent.width - 24
                 height: Math.min(Math.max(contentHeight, 2 * lineHeight), 3 * lineHeight)
-                implicitHeight: height
                 readonly property real lineHeight: fontMetrics.height
                 text: draft.note
                 onTextChanged: if (text !== draft.note) draft.note = text

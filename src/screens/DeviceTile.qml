@@ -1,4 +1,5 @@
 import QtQuick
+import Vantoria.Screens
 import QtQuick.Layouts
 import QtQuick.Templates as T
 
@@ -6,7 +7,7 @@ import QtQuick.Templates as T
 T.AbstractButton {
     id: tile
 
-    property string icon
+    property string symbol
     property bool selected: false
 
     implicitHeight: Math.max(72, content.implicitHeight + 20)
@@ -33,7 +34,7 @@ T.AbstractButton {
             anchors.centerIn: parent
             spacing: 6
             Icon {
-                text: tile.icon
+                text: tile.symbol
                 font.pixelSize: 22
                 color: tile.selected ? Theme.brass : Theme.dim
                 Layout.alignment: Qt.AlignHCenter

@@ -17,10 +17,6 @@ void FastFlowViewState::setFlow(FastFlow* flow) {
     update();
 }
 
-bool FastFlowViewState::startEnabled(bool busy, bool mirroringOpen, bool onPasscodeScreen) {
-    return vt::startEnabled(busy, mirroringOpen, onPasscodeScreen);
-}
-
 void FastFlowViewState::update() {
     FlowLayout layout;
     int current = 0;

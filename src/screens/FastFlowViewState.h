@@ -31,9 +31,6 @@ public:
     [[nodiscard]] bool stepBarShown() const { return layout_.stepBarInView; }
     [[nodiscard]] int keeperCurrent() const { return keeperCurrent_; }
 
-    // Start needs an idle flow, iPhone Mirroring running and the person's tick.
-    Q_INVOKABLE static bool startEnabled(bool busy, bool mirroringOpen, bool onPasscodeScreen);
-
 signals:
     void flowChanged();
     void changed();

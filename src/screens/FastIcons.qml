@@ -1,5 +1,6 @@
 pragma Singleton
 import QtQuick
+import Vantoria.Screens
 
 // The fast screens' symbols, as glyphs of the Material Design Icons font.
 QtObject {

@@ -1,4 +1,5 @@
 import QtQuick
+import Vantoria.Screens
 import QtQuick.Layouts
 
 // The fast has ended: fetching the passcode, then showing it with the steps to turn the

@@ -1,5 +1,6 @@
 #include "FastTexts.h"
 
+#include "FlowLayout.h"
 #include "KeeperRows.h"
 #include "TypingLook.h"
 
@@ -9,6 +10,10 @@ FastTexts::NoteKind FastTexts::statusNote(const QString& status, bool busy) {
     if (status.isEmpty())
         return NoteKind::Nothing;
     return busy ? NoteKind::Progress : NoteKind::Warning;
+}
+
+bool FastTexts::startEnabled(bool busy, bool mirroringOpen, bool onPasscodeScreen) {
+    return vt::startEnabled(busy, mirroringOpen, onPasscodeScreen);
 }
 
 QString FastTexts::deviceRowName(const QString& deviceName, const QString& defaultName) {

@@ -24,7 +24,8 @@ public:
     // The status note: nothing without a status, a spinner line while busy, else a warning.
     Q_INVOKABLE static vt::FastTexts::NoteKind statusNote(const QString& status, bool busy);
 
-    // Get-ready screen.
+    // Get-ready screen. Start needs an idle flow, iPhone Mirroring running and the tick.
+    Q_INVOKABLE static bool startEnabled(bool busy, bool mirroringOpen, bool onPasscodeScreen);
     Q_INVOKABLE static QString deviceRowName(const QString& deviceName, const QString& defaultName);
     Q_INVOKABLE static QString deviceRowAction(const QString& deviceName, const QString& note);
     Q_INVOKABLE static QString deviceSymbol(vt::FastFlow::Device device);

@@ -1,4 +1,5 @@
 import QtQuick
+import Vantoria.Screens
 import QtQuick.Layouts
 
 // Preparing a new fast: the phone's steps, the device and unlock rows, the tick that
@@ -14,7 +15,7 @@ ColumnLayout {
     property bool namingDevice: false
     property bool pickingUnlock: false
     property bool showingPasscodeScreen: false
-    readonly property bool startEnabled: FastFlowViewState.startEnabled(
+    readonly property bool startEnabled: FastTexts.startEnabled(
         flow.busy, gate.open, onPasscodeScreen)
     readonly property string unlockLabel: Phrases.unlockLabel(flow.unlockAt, minute.now)
 
@@ -61,7 +62,7 @@ ColumnLayout {
     SetupRow {
         objectName: "deviceRow"
         enabled: !screen.flow.busy
-        icon: FastIcons.device(FastTexts.deviceSymbol(screen.flow.device))
+        symbol: FastIcons.device(FastTexts.deviceSymbol(screen.flow.device))
         iconSize: 18
         caption: "This fast is for"
         value: FastTexts.deviceRowName(screen.flow.deviceName, screen.flow.defaultName)
@@ -74,7 +75,7 @@ ColumnLayout {
     SetupRow {
         objectName: "unlockRow"
         enabled: !screen.flow.busy
-        icon: FastIcons.clock
+        symbol: FastIcons.clock
         iconSize: 17
         caption: "Unlock at · " + Phrases.timeLeft(screen.flow.unlockAt, minute.now)
         value: Phrases.capitalized(screen.unlockLabel)

@@ -1,4 +1,5 @@
 import QtQuick
+import Vantoria.Screens
 import QtQuick.Layouts
 
 // One entry of the keeper setup: done (check mark), active (brass) or pending; its

@@ -1,4 +1,5 @@
 import QtQuick
+import Vantoria.Screens
 import QtQuick.Layouts
 
 // The app types the server's recovery account: the e-mail, then the password, one click

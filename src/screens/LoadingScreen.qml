@@ -1,4 +1,5 @@
 import QtQuick
+import Vantoria.Screens
 
 // Asks the server for a running fast each time it is shown.
 Item {

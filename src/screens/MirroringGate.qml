@@ -1,4 +1,5 @@
 import QtQuick
+import Vantoria.Screens
 import QtQuick.Layouts
 
 // Watches whether iPhone Mirroring is running while on screen (once a second) and lays

@@ -1,4 +1,5 @@
 import QtQuick
+import Vantoria.Screens
 import QtQuick.Layouts
 
 // Adding a recovery account of one's own, then finishing.
@@ -45,7 +46,7 @@ ColumnLayout {
                 number: 1
                 text: "Type the recovery account’s email."
                 minHeight: 22
-                top: 1.5
+                topInset: 1.5
                 Layout.fillWidth: true
                 Layout.margins: 16
                 Layout.topMargin: 14
@@ -56,7 +57,7 @@ ColumnLayout {
                 number: 2
                 text: "Type its password."
                 minHeight: 22
-                top: 1.5
+                topInset: 1.5
                 Layout.fillWidth: true
                 Layout.margins: 16
                 Layout.topMargin: 14

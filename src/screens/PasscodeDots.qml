@@ -1,4 +1,5 @@
 import QtQuick
+import Vantoria.Screens
 
 // The typing overlay's four dots, filling one by one; one element for screen readers,
 // which hear how many digits are in.

@@ -1,4 +1,5 @@
 import QtQuick
+import Vantoria.Screens
 
 // A miniature of the phone's "Set a Screen Time Passcode" screen, twice as high as wide;
 // every length is in units of width / 96.

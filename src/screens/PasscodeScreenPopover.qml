@@ -1,4 +1,5 @@
 import QtQuick
+import Vantoria.Screens
 import QtQuick.Layouts
 import QtQuick.Templates as T
 
@@ -15,8 +16,6 @@ T.Popup {
     modal: false
     focus: true
     closePolicy: T.Popup.CloseOnEscape | T.Popup.CloseOnPressOutside
-    Accessible.role: Accessible.Dialog
-    Accessible.name: "Your iPhone should look like this."
 
     contentItem: ColumnLayout {
         spacing: 12

@@ -1,4 +1,5 @@
 import QtQuick
+import Vantoria.Screens
 
 // A brass dot that breathes between full and 35 % while it is on screen.
 Rectangle {

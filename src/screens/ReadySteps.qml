@@ -1,4 +1,5 @@
 import QtQuick
+import Vantoria.Screens
 import QtQuick.Layouts
 
 // The three preparation steps on the phone, in one panel.
@@ -13,7 +14,7 @@ StepsPanel {
             number: 1
             text: "Open " + StepPhrase.semibold("Settings → Screen Time") + "."
             minHeight: 22
-            top: 1.5
+            topInset: 1.5
             Layout.fillWidth: true
             Layout.margins: 16
             Layout.topMargin: 14
@@ -25,7 +26,7 @@ StepsPanel {
             tag: "Already have a passcode?"
             text: "Tap " + StepPhrase.semibold("Change Screen Time Passcode") + ", then "
                   + StepPhrase.semibold("Turn Off Screen Time Passcode") + "."
-            top: 1.5
+            topInset: 1.5
             Layout.fillWidth: true
             Layout.margins: 16
             Layout.topMargin: 14
@@ -36,7 +37,7 @@ StepsPanel {
             number: 3
             text: "Tap " + StepPhrase.semibold("Lock Screen Time Settings")
                   + " and leave it on the new-passcode screen."
-            top: 2.5
+            topInset: 2.5
             Layout.fillWidth: true
             Layout.margins: 16
             Layout.topMargin: 14

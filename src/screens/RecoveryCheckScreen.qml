@@ -1,4 +1,5 @@
 import QtQuick
+import Vantoria.Screens
 import QtQuick.Layouts
 
 // The phone asks for a recovery account: let the app type the server's spare one, or add

@@ -1,4 +1,5 @@
 import QtQuick
+import Vantoria.Screens
 import QtQuick.Layouts
 
 // A running fast: what it is for, the time left, how far along, when it ends. Redrawn
@@ -50,15 +51,12 @@ Item {
             wrapMode: Text.Wrap
             Layout.fillWidth: true
         }
-        Text {
+        TabularText {
             objectName: "timeLeft"
             text: fastClock.timeLeft
             font.pixelSize: 44
             font.weight: Font.Bold
-            font.features: { "tnum": 1 }
-            color: Theme.text
             Layout.alignment: Qt.AlignHCenter
-            Accessible.role: Accessible.StaticText
             Accessible.name: "Time left: " + text
         }
         BrassProgressBar {

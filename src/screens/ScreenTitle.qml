@@ -1,4 +1,5 @@
 import QtQuick
+import Vantoria.Screens
 
 // The large title of the get-ready and recovery screens: 24 bold, tight.
 Text {

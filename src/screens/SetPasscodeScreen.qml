@@ -1,4 +1,5 @@
 import QtQuick
+import Vantoria.Screens
 import QtQuick.Layouts
 
 // After a broken passcode run: clear the phone's half-typed passcode, then type again.

@@ -1,4 +1,5 @@
 import QtQuick
+import Vantoria.Screens
 import QtQuick.Layouts
 import QtQuick.Templates as T
 
@@ -6,7 +7,7 @@ import QtQuick.Templates as T
 T.AbstractButton {
     id: row
 
-    property string icon
+    property string symbol
     property real iconSize: 18
     property string caption
     property string value
@@ -37,7 +38,7 @@ T.AbstractButton {
     contentItem: RowLayout {
         spacing: 12
         Icon {
-            text: row.icon
+            text: row.symbol
             font.pixelSize: row.iconSize
             color: Theme.brass
             Layout.preferredWidth: 22

@@ -1,4 +1,5 @@
 import QtQuick
+import Vantoria.Screens
 import QtQuick.Layouts
 
 // A labelled input box of the device sheet; the input goes inside.
@@ -19,7 +20,7 @@ ColumnLayout {
     Item {
         id: box
         Layout.fillWidth: true
-        implicitHeight: children.length > 1 ? children[1].implicitHeight + 18 : 36
+        implicitHeight: children.length > 1 ? children[1].height + 18 : 36
         ContinuousRect {
             anchors.fill: parent
             radius: 9

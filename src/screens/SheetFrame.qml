@@ -1,4 +1,5 @@
 import QtQuick
+import Vantoria.Screens
 import QtQuick.Templates as T
 
 // The frame both sheets share: 352 wide, padded 20, on the sheet colour, modal over the
@@ -17,7 +18,6 @@ T.Popup {
     modal: true
     focus: true
     closePolicy: T.Popup.CloseOnEscape
-    Accessible.role: Accessible.Dialog
 
     onShownChanged: shown ? open() : close()
     onClosed: dismissed()

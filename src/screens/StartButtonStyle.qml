@@ -1,4 +1,5 @@
 import QtQuick
+import Vantoria.Screens
 import QtQuick.Templates as T
 
 // The big brass button of a step: full width, at least 46 high; disabled it keeps its

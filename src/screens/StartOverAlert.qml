@@ -1,4 +1,5 @@
 import QtQuick
+import Vantoria.Screens
 import QtQuick.Layouts
 import QtQuick.Templates as T
 
@@ -20,8 +21,6 @@ T.Dialog {
     padding: 20
     closePolicy: T.Popup.CloseOnEscape
     title: "Start over?"
-    Accessible.role: Accessible.AlertMessage
-    Accessible.name: title
 
     onShownChanged: shown ? open() : close()
     onClosed: dismissed()

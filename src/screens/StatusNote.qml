@@ -1,4 +1,5 @@
 import QtQuick
+import Vantoria.Screens
 import QtQuick.Layouts
 
 // The flow's status sentence: a spinner line while busy, a warning note otherwise,

@@ -1,4 +1,5 @@
 import QtQuick
+import Vantoria.Screens
 
 // A step number in a 22-point ring; dashed for a step that may not apply.
 Item {

@@ -1,4 +1,5 @@
 import QtQuick
+import Vantoria.Screens
 import QtQuick.Templates as T
 
 // A row's own button: brass when primary, outlined otherwise; 32 high.

@@ -1,4 +1,5 @@
 import QtQuick
+import Vantoria.Screens
 import QtQuick.Layouts
 
 // One numbered step: badge, an optional tag chip, and the step text.
@@ -9,7 +10,7 @@ RowLayout {
     property string text
     property string tag
     property real minHeight: 0
-    property real top: 0
+    property real topInset: 0
 
     spacing: 14
     Accessible.role: Accessible.StaticText
@@ -38,7 +39,7 @@ RowLayout {
                 id: tagText
                 anchors.centerIn: parent
                 text: row.tag
-                font.pixelSize: 10.5
+                font.pixelSize: 11
                 font.weight: Font.DemiBold
                 font.letterSpacing: 0.63
                 font.capitalization: Font.AllUppercase
@@ -56,7 +57,7 @@ RowLayout {
             lineHeightMode: Text.FixedHeight
             lineHeight: 20
             verticalAlignment: Text.AlignVCenter
-            topPadding: row.minHeight === 0 && row.tag === "" ? row.top : 0
+            topPadding: row.minHeight === 0 && row.tag === "" ? row.topInset : 0
             Layout.fillWidth: true
             Layout.minimumHeight: row.minHeight
         }

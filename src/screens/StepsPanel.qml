@@ -1,4 +1,5 @@
 import QtQuick
+import Vantoria.Screens
 import QtQuick.Templates as T
 
 // The panel of numbered rows: raised, radius 14, a thin inner border.

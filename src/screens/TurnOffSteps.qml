@@ -1,4 +1,5 @@
 import QtQuick
+import Vantoria.Screens
 
 // How to switch the Screen Time passcode off with the code shown above.
 StepList {

@@ -1,4 +1,5 @@
 import QtQuick
+import Vantoria.Screens
 import QtQuick.Layouts
 
 // Shown while the app types into the phone: hands off, a countdown, then the passcode's

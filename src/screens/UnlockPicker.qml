@@ -1,4 +1,5 @@
 import QtQuick
+import Vantoria.Screens
 import QtQuick.Layouts
 
 // The calendar of the selectable days and the hour and quarter-hour menus. Every pick

@@ -1,4 +1,5 @@
 import QtQuick
+import Vantoria.Screens
 import QtQuick.Layouts
 
 // When the fast should unlock. Edits a copy of the moment; Done (or Return) writes it
@@ -10,7 +11,6 @@ SheetFrame {
     required property FastFlow flow
     required property ScreenClock clock
 
-    Accessible.name: "When should it unlock?"
     onAboutToShow: {
         draft.load(flow)
         done.forceActiveFocus()

@@ -39,7 +39,7 @@ T.AbstractButton {
         text: cell.label
         font.pixelSize: cell.firstOfMonth ? 12 : 13
         font.weight: cell.selected ? Font.DemiBold : Font.Normal
-        color: cell.selected ? Theme.onBrass : cell.today ? Theme.brass : Theme.text
+        color: cell.selected ? Theme.textOnBrass : cell.today ? Theme.brass : Theme.text
         horizontalAlignment: Text.AlignHCenter
         verticalAlignment: Text.AlignVCenter
         elide: Text.ElideRight

@@ -66,7 +66,7 @@ Item {
                     text: FastIcons.magnify
                     font.pixelSize: 8
                     font.weight: Font.Bold
-                    color: Theme.onBrass
+                    color: Theme.textOnBrass
                 }
             }
 

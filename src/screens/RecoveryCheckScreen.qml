@@ -9,12 +9,15 @@ ColumnLayout {
 
     required property FastFlow flow
     property bool confirmStartOver: false
+    property string startOverText
 
     spacing: 22
 
     function cancel() {
-        if (FastTexts.cancelAsksFirst(flow.passcodeMayBeOnPhone, flow.hasCode))
+        if (FastTexts.cancelAsksFirst(flow.passcodeMayBeOnPhone, flow.hasCode)) {
+            startOverText = FastTexts.startOverMessage(flow)
             confirmStartOver = true
+        }
         else
             flow.beginCancel(true)
     }
@@ -122,7 +125,7 @@ ColumnLayout {
     StartOverAlert {
         objectName: "startOverAlert"
         shown: screen.confirmStartOver
-        text: FastTexts.startOverMessage(screen.flow)
+        text: screen.startOverText
         onStartOver: screen.flow.beginCancel(true)
         onDismissed: screen.confirmStartOver = false
     }

@@ -25,7 +25,7 @@ T.Button {
         text: control.text
         font.pixelSize: 15
         font.weight: Font.DemiBold
-        color: control.enabled ? Theme.onBrass : Theme.dim
+        color: control.enabled ? Theme.textOnBrass : Theme.dim
         horizontalAlignment: Text.AlignHCenter
         verticalAlignment: Text.AlignVCenter
         elide: Text.ElideRight

@@ -26,7 +26,7 @@ T.Button {
         text: control.text
         font.pixelSize: 13
         font.weight: Font.DemiBold
-        color: control.primary ? Theme.onBrass : Theme.dim
+        color: control.primary ? Theme.textOnBrass : Theme.dim
         horizontalAlignment: Text.AlignHCenter
         verticalAlignment: Text.AlignVCenter
     }

@@ -9,6 +9,7 @@ Item {
 
     required property AppModel app
     required property ScreenClock clock
+    property MirroringProbe probe
 
     readonly property WindowChrome chrome: WindowChrome {
         auth: content.app.auth
@@ -119,6 +120,7 @@ Item {
             FastFlowView {
                 flow: content.app.flow
                 clock: content.clock
+                probe: content.probe
                 anchors.fill: parent
                 anchors.topMargin: strip.height + 16
                 anchors.leftMargin: 28
@@ -136,6 +138,7 @@ Item {
             FastFlowView {
                 flow: content.app.flow
                 clock: content.clock
+                probe: content.probe
                 Layout.fillWidth: true
                 Layout.fillHeight: true
                 Layout.margins: 20

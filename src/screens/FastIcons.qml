@@ -1,6 +1,5 @@
 pragma Singleton
 import QtQuick
-import Vantoria.Screens
 
 // The fast screens' symbols, as glyphs of the Material Design Icons font.
 QtObject {

@@ -1,6 +1,5 @@
 pragma Singleton
 import QtQuick
-import Vantoria.Screens
 
 // Marked-up pieces of step texts: a phrase in semibold main text for rich text, and its
 // nearest bold form for the styled text of step lists.

@@ -16,14 +16,14 @@ ColumnLayout {
     spacing: 14
 
     FastFlowViewState {
-        id: state
+        id: viewState
         flow: view.flow
     }
 
     StepBar {
         objectName: "flowStepBar"
-        visible: state.stepBarShown
-        current: state.stage
+        visible: viewState.stepBarShown
+        current: viewState.stage
         Layout.fillWidth: true
     }
 
@@ -33,7 +33,7 @@ ColumnLayout {
         Layout.fillWidth: true
         Layout.fillHeight: true
         sourceComponent: {
-            switch (state.screen) {
+            switch (viewState.screen) {
             case FlowScreen.Typing: return typing
             case FlowScreen.Loading: return loading
             case FlowScreen.GetReady: return getReady
@@ -83,7 +83,7 @@ ColumnLayout {
         KeeperSetupScreen {
             objectName: "keeperSetupScreen"
             flow: view.flow
-            current: state.keeperCurrent
+            current: viewState.keeperCurrent
         }
     }
     Component {

@@ -21,7 +21,7 @@ Item {
     implicitHeight: content.implicitHeight + 28
 
     KeeperRowState {
-        id: state
+        id: rowState
         index: row.index
         current: row.current
         typing: row.flow.typingShown
@@ -32,7 +32,7 @@ Item {
 
     // The active wash, clipped to the panel's rounded corner on the outer edge.
     Item {
-        visible: state.active
+        visible: rowState.active
         anchors.fill: parent
         anchors.margins: 1
         clip: true
@@ -60,12 +60,12 @@ Item {
             Rectangle {
                 anchors.fill: parent
                 radius: 11
-                color: state.done ? Qt.rgba(Theme.ok.r, Theme.ok.g, Theme.ok.b, 0.16) : "transparent"
-                border.width: state.done ? 0 : state.active ? 1.5 : 1
-                border.color: state.active ? Theme.brass : Theme.lineStrong
+                color: rowState.done ? Qt.rgba(Theme.ok.r, Theme.ok.g, Theme.ok.b, 0.16) : "transparent"
+                border.width: rowState.done ? 0 : rowState.active ? 1.5 : 1
+                border.color: rowState.active ? Theme.brass : Theme.lineStrong
             }
             Icon {
-                visible: state.done
+                visible: rowState.done
                 anchors.centerIn: parent
                 text: FastIcons.check
                 font.pixelSize: 10
@@ -73,13 +73,13 @@ Item {
                 color: Theme.ok
             }
             Text {
-                visible: !state.done
+                visible: !rowState.done
                 anchors.centerIn: parent
                 text: row.index + 1
                 font.pixelSize: 12
                 font.weight: Font.Medium
-                color: state.active ? Theme.brass : Theme.text
-                opacity: state.active ? 1 : 0.8
+                color: rowState.active ? Theme.brass : Theme.text
+                opacity: rowState.active ? 1 : 0.8
             }
         }
 
@@ -97,14 +97,14 @@ Item {
                     text: row.title
                     font.pixelSize: 14
                     font.weight: Font.DemiBold
-                    color: state.titleTone === RowLook.Dim ? Theme.dim
-                         : state.titleTone === RowLook.Brass ? Theme.brass : Theme.text
+                    color: rowState.titleTone === RowLook.Dim ? Theme.dim
+                         : rowState.titleTone === RowLook.Brass ? Theme.brass : Theme.text
                     Layout.fillWidth: true
                     Accessible.role: Accessible.StaticText
-                    Accessible.name: text + (state.done ? ", " + row.doneTag : "")
+                    Accessible.name: text + (rowState.done ? ", " + row.doneTag : "")
                 }
                 Text {
-                    visible: state.done
+                    visible: rowState.done
                     text: row.doneTag
                     font.pixelSize: 12
                     font.weight: Font.Medium
@@ -114,30 +114,30 @@ Item {
             }
             Text {
                 objectName: "keeperRowDetail"
-                visible: !state.done || row.doneDetail !== ""
-                text: state.done ? row.doneDetail : row.detail
+                visible: !rowState.done || row.doneDetail !== ""
+                text: rowState.done ? row.doneDetail : row.detail
                 font.pixelSize: 12
                 color: Theme.dim
-                wrapMode: state.done ? Text.NoWrap : Text.Wrap
-                elide: state.done ? Text.ElideRight : Text.ElideNone
-                maximumLineCount: state.done ? 1 : 100
+                wrapMode: rowState.done ? Text.NoWrap : Text.Wrap
+                elide: rowState.done ? Text.ElideRight : Text.ElideNone
+                maximumLineCount: rowState.done ? 1 : 100
                 Layout.fillWidth: true
             }
             Item {
-                visible: state.bottom === RowLook.CountdownText
-                         || state.bottom === RowLook.ProgressBar
+                visible: rowState.bottom === RowLook.CountdownText
+                         || rowState.bottom === RowLook.ProgressBar
                 implicitHeight: 32
                 Layout.fillWidth: true
                 Text {
-                    visible: state.bottom === RowLook.CountdownText
+                    visible: rowState.bottom === RowLook.CountdownText
                     anchors.verticalCenter: parent.verticalCenter
-                    text: state.countdownText
+                    text: rowState.countdownText
                     font.pixelSize: 12
                     font.weight: Font.Medium
                     color: Theme.brass
                 }
                 BrassProgressBar {
-                    visible: state.bottom === RowLook.ProgressBar
+                    visible: rowState.bottom === RowLook.ProgressBar
                     anchors.verticalCenter: parent.verticalCenter
                     width: parent.width
                     value: row.flow.typingProgress
@@ -145,10 +145,10 @@ Item {
             }
             StepButtonStyle {
                 objectName: "keeperRowButton"
-                visible: state.bottom === RowLook.Button
+                visible: rowState.bottom === RowLook.Button
                 text: row.button
-                primary: state.buttonPrimary
-                enabled: state.buttonEnabled
+                primary: rowState.buttonPrimary
+                enabled: rowState.buttonEnabled
                 Layout.topMargin: 6
                 onClicked: row.activated()
             }

@@ -12,7 +12,7 @@ StepsPanel {
 
         StepRow {
             number: 1
-            text: "Open " + StepPhrase.semibold("Settings → Screen Time") + "."
+            text: "Open " + StepPhrase.bold("Settings → Screen Time") + "."
             minHeight: 22
             topInset: 1.5
             Layout.fillWidth: true
@@ -24,8 +24,8 @@ StepsPanel {
         StepRow {
             number: 2
             tag: "Already have a passcode?"
-            text: "Tap " + StepPhrase.semibold("Change Screen Time Passcode") + ", then "
-                  + StepPhrase.semibold("Turn Off Screen Time Passcode") + "."
+            text: "Tap " + StepPhrase.bold("Change Screen Time Passcode") + ", then "
+                  + StepPhrase.bold("Turn Off Screen Time Passcode") + "."
             topInset: 1.5
             Layout.fillWidth: true
             Layout.margins: 16
@@ -35,7 +35,7 @@ StepsPanel {
         Rectangle { color: Theme.line; implicitHeight: 1; Layout.fillWidth: true }
         StepRow {
             number: 3
-            text: "Tap " + StepPhrase.semibold("Lock Screen Time Settings")
+            text: "Tap " + StepPhrase.bold("Lock Screen Time Settings")
                   + " and leave it on the new-passcode screen."
             topInset: 2.5
             Layout.fillWidth: true

@@ -50,12 +50,10 @@ RowLayout {
         Text {
             id: label
             text: row.text
-            textFormat: Text.RichText
+            textFormat: Text.StyledText
             font.pixelSize: 14
             color: Theme.dim
             wrapMode: Text.Wrap
-            lineHeightMode: Text.FixedHeight
-            lineHeight: 20
             verticalAlignment: Text.AlignVCenter
             topPadding: row.minHeight === 0 && row.tag === "" ? row.topInset : 0
             Layout.fillWidth: true

@@ -15,7 +15,7 @@ Item {
     implicitHeight: layout.implicitHeight
 
     UnlockPickerState {
-        id: state
+        id: pickerState
         unlockAt: picker.unlockAt
         now: picker.now
         onPicked: (moment) => picker.picked(moment)
@@ -43,7 +43,7 @@ Item {
                 spacing: 0
                 Layout.fillWidth: true
                 Repeater {
-                    model: state.weekdaySymbols
+                    model: pickerState.weekdaySymbols
                     Text {
                         required property string modelData
                         text: modelData
@@ -67,9 +67,9 @@ Item {
                 rowSpacing: 2
                 Layout.fillWidth: true
                 Repeater {
-                    model: state.days
+                    model: pickerState.days
                     DayCell {
-                        onActivated: (index) => state.selectDay(index)
+                        onActivated: (index) => pickerState.selectDay(index)
                     }
                 }
             }
@@ -91,17 +91,17 @@ Item {
             Item { Layout.fillWidth: true }
             PickerMenu {
                 objectName: "hourMenu"
-                title: state.hourTitle
+                title: pickerState.hourTitle
                 accessibleName: "Hour"
-                items: state.hours
-                onChosen: (value) => state.chooseHour(value)
+                items: pickerState.hours
+                onChosen: (value) => pickerState.chooseHour(value)
             }
             PickerMenu {
                 objectName: "minuteMenu"
-                title: state.minuteTitle
+                title: pickerState.minuteTitle
                 accessibleName: "Minute"
-                items: state.minutes
-                onChosen: (value) => state.chooseMinute(value)
+                items: pickerState.minutes
+                onChosen: (value) => pickerState.chooseMinute(value)
             }
         }
     }

@@ -18,6 +18,7 @@ struct ScreenFixture {
                                    {QStringLiteral("clock"), QVariant::fromValue(&clock)},
                                    {QStringLiteral("probe"), QVariant::fromValue(&probe)}});
         view.setSource(QUrl(QStringLiteral("qrc:/Vantoria/Screens/FastFlowView.qml")));
+        view.setResizeMode(QQuickView::SizeRootObjectToView);
         view.resize(400, 720);
         view.show();
         view.requestActivate();

@@ -108,7 +108,7 @@ ColumnLayout {
             color: Theme.dim
             enabled: !screen.flow.busy
             implicitHeight: 34
-            Layout.alignment: Qt.AlignHCenter
+            Layout.fillWidth: true
             onClicked: screen.flow.beginCancel(false)
         }
     }

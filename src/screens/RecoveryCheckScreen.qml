@@ -112,7 +112,7 @@ ColumnLayout {
         text: "Cancel"
         color: Theme.dim
         enabled: !screen.flow.busy
-        Layout.alignment: Qt.AlignHCenter
+        Layout.fillWidth: true
         onClicked: screen.cancel()
     }
 

@@ -42,7 +42,7 @@ ColumnLayout {
         text: "Cancel"
         color: Theme.dim
         enabled: !screen.flow.busy
-        Layout.alignment: Qt.AlignHCenter
+        Layout.fillWidth: true
         onClicked: screen.flow.beginCancel(false)
     }
     Shortcut {

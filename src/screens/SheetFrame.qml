@@ -15,6 +15,10 @@ T.Popup {
     y: Math.round((parent.height - height) / 2)
     width: 352
     padding: 20
+    implicitWidth: Math.max(implicitBackgroundWidth + leftInset + rightInset,
+                            implicitContentWidth + leftPadding + rightPadding)
+    implicitHeight: Math.max(implicitBackgroundHeight + topInset + bottomInset,
+                             implicitContentHeight + topPadding + bottomPadding)
     modal: true
     focus: true
     closePolicy: T.Popup.CloseOnEscape

@@ -16,6 +16,10 @@ T.Dialog {
     parent: T.Overlay.overlay
     anchors.centerIn: parent
     width: 300
+    implicitWidth: Math.max(implicitBackgroundWidth + leftInset + rightInset,
+                            implicitContentWidth + leftPadding + rightPadding)
+    implicitHeight: Math.max(implicitBackgroundHeight + topInset + bottomInset,
+                             implicitContentHeight + topPadding + bottomPadding)
     modal: true
     focus: true
     padding: 20

@@ -7,6 +7,8 @@ Item {
 
     required property AppModel app
     required property ScreenClock clock
+    // Tells the get-ready screen whether iPhone Mirroring runs.
+    property MirroringProbe probe
 
     readonly property WindowChrome chrome: WindowChrome {
         app: content.app
@@ -25,7 +27,8 @@ Item {
 
         function show() {
             setSource(Qt.resolvedUrl(content.chrome.page),
-                      { app: content.app, clock: content.clock, chrome: content.chrome })
+                      { app: content.app, clock: content.clock, chrome: content.chrome,
+                        probe: content.probe })
         }
 
         Component.onCompleted: show()

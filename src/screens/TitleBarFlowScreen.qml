@@ -9,6 +9,7 @@ Item {
     required property AppModel app
     required property ScreenClock clock
     required property WindowChrome chrome
+    property MirroringProbe probe
 
     TitleBarStrip {
         id: strip
@@ -22,6 +23,7 @@ Item {
     FastFlowView {
         flow: screen.app.flow
         clock: screen.clock
+        probe: screen.probe
         anchors.fill: parent
         anchors.topMargin: strip.height + 16
         anchors.leftMargin: 28

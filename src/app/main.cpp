@@ -7,8 +7,8 @@
 #include "backend/Supabase.h"
 #include "core/Clock.h"
 #include "platform/sim/SimMac.h"
-#include "screens/MirroringProbe.h"
 #include "platform/sim/qml/SimDesktop.h"
+#include "screens/MirroringProbe.h"
 #include "screens/ScreenClock.h"
 #include "updates/FeedUpdateFramework.h"
 

@@ -26,9 +26,10 @@ Item {
         anchors.fill: parent
 
         function show() {
-            setSource(Qt.resolvedUrl(content.chrome.page),
-                      { app: content.app, clock: content.clock, chrome: content.chrome,
-                        probe: content.probe })
+            const properties = { app: content.app, clock: content.clock, chrome: content.chrome }
+            if (content.chrome.flowPage)
+                properties.probe = content.probe
+            setSource(Qt.resolvedUrl(content.chrome.page), properties)
         }
 
         Component.onCompleted: show()

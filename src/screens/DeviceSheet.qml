@@ -1,7 +1,6 @@
 import QtQuick
 import Vantoria.Screens
 import QtQuick.Layouts
-import QtQuick.Templates as T
 
 // Which device the fast is for, with a name and a note. Edits a copy; Save (or Return)
 // writes it to the flow, Cancel (or Escape) leaves the flow as it was.

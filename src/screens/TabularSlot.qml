@@ -5,10 +5,11 @@ import Vantoria.Screens
 Text {
     property string ch
     property real digitWidth: 0
+    property real spaceWidth: 0
 
     visible: ch !== ""
     text: ch
-    width: ch >= "0" && ch <= "9" ? digitWidth : implicitWidth
+    width: ch >= "0" && ch <= "9" ? digitWidth : ch === " " ? spaceWidth : implicitWidth
     horizontalAlignment: Text.AlignHCenter
     Accessible.ignored: true
 }

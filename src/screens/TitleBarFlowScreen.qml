@@ -11,6 +11,9 @@ Item {
     required property WindowChrome chrome
     property MirroringProbe probe
 
+    // Tall enough for the whole screen; the window grows past its minimum when needed.
+    implicitHeight: strip.height + 16 + flowView.implicitHeight + 24
+
     TitleBarStrip {
         id: strip
         chrome: screen.chrome
@@ -21,6 +24,7 @@ Item {
         anchors.top: parent.top
     }
     FastFlowView {
+        id: flowView
         flow: screen.app.flow
         clock: screen.clock
         probe: screen.probe

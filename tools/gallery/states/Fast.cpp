@@ -78,8 +78,9 @@ void addFastStates(Registry& registry) {
         }));
     add("fast-unlock-sheet-near-midnight",
         at(FastFlow::GetReady{}, [now](FastFlow& flow, test::ScreenRig& rig) {
-            rig.clock.setNow(now.addSecs(6 * 3600 + 50 * 60)); // 23:50 UTC
-            flow.setUnlockAt(now.addSecs(7 * 3600 + 15 * 60));
+            // 23:50 in the gallery's New York zone; unlock at 00:15 the next day.
+            rig.clock.setNow(now.addSecs(10 * 3600 + 50 * 60));
+            flow.setUnlockAt(now.addSecs(11 * 3600 + 15 * 60));
             rig.pass(1);
             click(rig, "unlockRow");
         }));

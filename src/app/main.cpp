@@ -8,6 +8,7 @@
 #include "core/Clock.h"
 #include "platform/sim/SimMac.h"
 #include "platform/sim/qml/SimDesktop.h"
+#include "screens/MirroringProbe.h"
 #include "screens/ScreenClock.h"
 #include "updates/FeedUpdateFramework.h"
 
@@ -66,10 +67,12 @@ int main(int argc, char* argv[]) {
     vt::UnixSignals unixSignals(model, [] { QGuiApplication::quit(); });
 
     vt::ScreenClock screenClock(clock);
+    vt::MirroringProbe mirroringProbe(mac);
     QQmlApplicationEngine engine;
     engine.addImportPath(QStringLiteral(":/"));
     engine.setInitialProperties({{QStringLiteral("app"), QVariant::fromValue(&model)},
-                                 {QStringLiteral("clock"), QVariant::fromValue(&screenClock)}});
+                                 {QStringLiteral("clock"), QVariant::fromValue(&screenClock)},
+                                 {QStringLiteral("probe"), QVariant::fromValue(&mirroringProbe)}});
     engine.load(QUrl(QStringLiteral("qrc:/Vantoria/App/Main.qml")));
     if (engine.rootObjects().isEmpty())
         return 1;

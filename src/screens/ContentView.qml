@@ -7,6 +7,8 @@ Item {
 
     required property AppModel app
     required property ScreenClock clock
+    // Tells the get-ready screen whether iPhone Mirroring runs.
+    property MirroringProbe probe
 
     readonly property WindowChrome chrome: WindowChrome {
         app: content.app
@@ -24,8 +26,10 @@ Item {
         anchors.fill: parent
 
         function show() {
-            setSource(Qt.resolvedUrl(content.chrome.page),
-                      { app: content.app, clock: content.clock, chrome: content.chrome })
+            const properties = { app: content.app, clock: content.clock, chrome: content.chrome }
+            if (content.chrome.flowPage)
+                properties.probe = content.probe
+            setSource(Qt.resolvedUrl(content.chrome.page), properties)
         }
 
         Component.onCompleted: show()

@@ -10,12 +10,14 @@ ColumnLayout {
     required property AppModel app
     required property ScreenClock clock
     required property WindowChrome chrome
+    property MirroringProbe probe
 
     spacing: 0
 
     FastFlowView {
         flow: screen.app.flow
         clock: screen.clock
+        probe: screen.probe
         Layout.fillWidth: true
         Layout.fillHeight: true
         Layout.margins: 20

@@ -9,6 +9,8 @@ ApplicationWindow {
 
     required property AppModel app
     required property ScreenClock clock
+    // Tells the get-ready screen whether iPhone Mirroring runs.
+    property MirroringProbe probe
 
     title: "Vantoria"
     width: Theme.windowWidth
@@ -87,6 +89,7 @@ ApplicationWindow {
         anchors.fill: parent
         app: window.app
         clock: window.clock
+        probe: window.probe
     }
 
     Connections {

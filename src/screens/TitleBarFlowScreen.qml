@@ -9,6 +9,10 @@ Item {
     required property AppModel app
     required property ScreenClock clock
     required property WindowChrome chrome
+    property MirroringProbe probe
+
+    // Tall enough for the whole screen; the window grows past its minimum when needed.
+    implicitHeight: strip.height + 16 + flowView.implicitHeight + 24
 
     TitleBarStrip {
         id: strip
@@ -20,8 +24,10 @@ Item {
         anchors.top: parent.top
     }
     FastFlowView {
+        id: flowView
         flow: screen.app.flow
         clock: screen.clock
+        probe: screen.probe
         anchors.fill: parent
         anchors.topMargin: strip.height + 16
         anchors.leftMargin: 28

@@ -17,6 +17,7 @@ class WindowChrome : public QObject {
     Q_PROPERTY(vt::AppModel* app READ app WRITE setApp NOTIFY changed REQUIRED)
     Q_PROPERTY(vt::Updater* updater READ updater NOTIFY changed)
     Q_PROPERTY(QString page READ page NOTIFY pageChanged)
+    Q_PROPERTY(bool flowPage READ flowPage NOTIFY pageChanged)
     Q_PROPERTY(int minimumHeight READ minimumHeight NOTIFY changed)
     Q_PROPERTY(int stepBarCurrent READ stepBarCurrent NOTIFY changed)
     Q_PROPERTY(QString initial READ initial NOTIFY changed)
@@ -37,6 +38,10 @@ public:
     // its title-bar or footer frame.
     [[nodiscard]] QString page() const;
     [[nodiscard]] static QString pageFor(Route::Screen screen, bool stepsInTitleBar);
+    // Whether the page is one of the fast flow's frames, which watch iPhone Mirroring.
+    [[nodiscard]] bool flowPage() const {
+        return app_ && app_->screen() == Route::Screen::FastFlow;
+    }
 
     [[nodiscard]] int minimumHeight() const { return onGetReady() ? 700 : 620; }
     [[nodiscard]] int stepBarCurrent() const { return onGetReady() ? 0 : 2; }

@@ -201,11 +201,14 @@ private slots:
         app->terminate();
         QVERIFY(app->waitForExit(10s));
         const SuperuserDb db(machine.env);
-        QVERIFY(db.exec("update public.vaults set locked_at = now() - (delay_duration_ms + 1000) "
-                        "* interval '1 millisecond' where lock_status = 'locked' and owner_id = "
-                        "(select id from auth.users where email = $1)",
-                        {email})
-                    .ok);
+        const SqlOutcome ended =
+            db.exec("update public.vaults set locked_at = now() - (delay_duration_ms + 1000) "
+                    "* interval '1 millisecond' where lock_status = 'retrieval_pending' and "
+                    "deleted_at is null and owner_id = (select id from auth.users where email = "
+                    "$1) returning id",
+                    {email});
+        QVERIFY2(ended.ok, qPrintable(ended.message));
+        QCOMPARE(ended.rows.size(), 1);
         app = machine.launch();
         STEP(*app, wait(QStringLiteral("Your passcode"), 30s));
         STEP(*app, wait(passcode, 30s, kApp));
@@ -213,9 +216,11 @@ private slots:
         DO(turnOffOnThePhone(*app, passcode));
         STEP(*app, click(QStringLiteral("I've turned it off"), kApp));
         STEP(*app, wait(QStringLiteral("Get your iPhone ready"), 20s));
+        // The finished fast is closed on the server: none of this person's vaults is
+        // still waiting for its code.
         const QByteArray row = db.exec("select count(*) from public.vaults where lock_status = "
-                                       "'locked' and owner_id = (select id from auth.users where "
-                                       "email = $1)",
+                                       "'retrieval_pending' and deleted_at is null and owner_id = "
+                                       "(select id from auth.users where email = $1)",
                                        {email})
                                    .rows.value(0)
                                    .value(0)

@@ -28,6 +28,19 @@ void collect(QQuickItem* item, QList<QQuickItem*>& out) {
         collect(child, out);
 }
 
+// The open popup's item, when one is open: Tab stays inside it.
+QQuickItem* openPopup(QQuickItem* item) {
+    if (!item->isVisible())
+        return nullptr;
+    if (item->inherits("QQuickPopupItem"))
+        return item;
+    const QList<QQuickItem*> children = item->childItems();
+    for (auto it = children.rbegin(); it != children.rend(); ++it)
+        if (QQuickItem* found = openPopup(*it))
+            return found;
+    return nullptr;
+}
+
 QString describe(const QQuickItem* item) {
     return QString::fromLatin1(item->metaObject()->className()) + QLatin1Char(' ') +
            item->objectName();
@@ -35,6 +48,32 @@ QString describe(const QQuickItem* item) {
 
 // The window in each state a person can meet.
 using Setup = std::function<void(ScreenRig&)>;
+
+// Signed in, on `step`, then whatever `more` does.
+Setup signedInAt(FastFlow::Step step, std::function<void(ScreenRig&)> more = {}) {
+    return [step = std::move(step), more = std::move(more)](ScreenRig& rig) {
+        rig.signIn();
+        rig.pass(2);
+        rig.model().flow()->setStep(step);
+        rig.pass();
+        if (more) {
+            more(rig);
+            rig.pass();
+        }
+    };
+}
+
+void click(ScreenRig& rig, const char* name) {
+    QVERIFY(QMetaObject::invokeMethod(rig.find(QString::fromLatin1(name)), "clicked"));
+    rig.pass();
+}
+
+FastFlow::RunningFast runningFast() {
+    const QDateTime now = ScreenRig::startMoment();
+    return {QStringLiteral("v1"),     QStringLiteral("Kitchen phone"),
+            FastFlow::Device::Iphone, QStringLiteral("No games until Friday"),
+            now.addSecs(-7200),       now.addSecs(3600)};
+}
 
 } // namespace
 
@@ -71,6 +110,47 @@ private slots:
             rig.pass(2);
             rig.model().flow()->setStep(FastFlow::SetPasscode{});
         });
+        const ScreenRig::Options ready{};
+        QTest::newRow("device sheet")
+            << ready
+            << signedInAt(FastFlow::GetReady{}, [](auto& rig) { click(rig, "deviceRow"); });
+        QTest::newRow("unlock sheet")
+            << ready
+            << signedInAt(FastFlow::GetReady{}, [](auto& rig) { click(rig, "unlockRow"); });
+        QTest::newRow("passcode picture")
+            << ready
+            << signedInAt(FastFlow::GetReady{}, [](auto& rig) { click(rig, "passcodeThumbnail"); });
+        QTest::newRow("typing countdown")
+            << ready << signedInAt(FastFlow::SetPasscode{}, [](ScreenRig& rig) {
+                   rig.model().flow()->setTyping(
+                       FastFlow::Typing{QStringLiteral("Typing your passcode"), 1, 3, 0, 0, 0});
+               });
+        QTest::newRow("recovery check") << ready << signedInAt(FastFlow::RecoveryCheck{});
+        QTest::newRow("start over alert")
+            << ready << signedInAt(FastFlow::RecoveryCheck{}, [](ScreenRig& rig) {
+                   rig.model().flow()->setCode(QStringLiteral("4821"));
+                   rig.model().flow()->setPasscodeMayBeOnPhone(true);
+                   rig.pass();
+                   click(rig, "cancelButton");
+               });
+        for (const auto stage : {FastFlow::KeeperStage::Email, FastFlow::KeeperStage::Password,
+                                 FastFlow::KeeperStage::Added})
+            QTest::addRow("keeper setup %d", int(stage))
+                << ready << signedInAt(FastFlow::KeeperSetup{stage}, [](ScreenRig& rig) {
+                       rig.model().flow()->setKeeper(FastFlow::Keeper{
+                           QStringLiteral("spare@recovery.example"), QStringLiteral("unused")});
+                   });
+        QTest::newRow("own account") << ready << signedInAt(FastFlow::Recovery{});
+        QTest::newRow("running fast") << ready << signedInAt(FastFlow::Fasting{runningFast()});
+        QTest::newRow("fast over, failed")
+            << ready
+            << signedInAt(FastFlow::FastOver{runningFast(), std::nullopt}, [](ScreenRig& rig) {
+                   rig.model().flow()->setStatus(QStringLiteral("Couldn't."));
+               });
+        QTest::newRow("fast over, code")
+            << ready << signedInAt(FastFlow::FastOver{runningFast(), QStringLiteral("4821")});
+        QTest::newRow("canceled") << ready
+                                  << signedInAt(FastFlow::Canceled{QStringLiteral("4821")});
     }
     void everyControlIsNamedAndReachableByTab() {
         QFETCH(ScreenRig::Options, options);
@@ -82,8 +162,10 @@ private slots:
         setup(rig);
         rig.pass();
 
+        // With a popup open only its controls count; the window behind is out of reach.
+        QQuickItem* popup = openPopup(window->contentItem());
         QList<QQuickItem*> controls;
-        collect(window->contentItem(), controls);
+        collect(popup ? popup : window->contentItem(), controls);
 
         // Tab from the focused item visits every control once round.
         QSet<QQuickItem*> reached;

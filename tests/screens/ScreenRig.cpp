@@ -31,7 +31,8 @@ ScreenRig::~ScreenRig() {
 QQuickWindow* ScreenRig::load() {
     engine_.addImportPath(QStringLiteral(":/"));
     engine_.setInitialProperties({{QStringLiteral("app"), QVariant::fromValue(model_.get())},
-                                  {QStringLiteral("clock"), QVariant::fromValue(&screenClock_)}});
+                                  {QStringLiteral("clock"), QVariant::fromValue(&screenClock_)},
+                                  {QStringLiteral("probe"), QVariant::fromValue(&probe_)}});
     engine_.load(QUrl(QStringLiteral("qrc:/Vantoria/Screens/MainWindow.qml")));
     if (engine_.rootObjects().isEmpty())
         return nullptr;

@@ -3,6 +3,7 @@
 #include "account/MemoryStore.h"
 #include "app/AppModel.h"
 #include "backend/Supabase.h"
+#include "screens/MirroringProbe.h"
 #include "screens/ScreenClock.h"
 #include "support/ScriptedTransport.h"
 #include "support/VirtualClock.h"
@@ -65,6 +66,7 @@ private:
                                  QStringLiteral("1.0")};
     std::unique_ptr<AppModel> model_;
     ScreenClock screenClock_{clock};
+    MirroringProbe probe_{mac};
     QQmlApplicationEngine engine_;
     QQuickWindow* window_ = nullptr;
 };

@@ -1,0 +1,104 @@
+// Shows the running-fast screen in a window and measures what it costs while nothing
+// happens but its once-a-second redraw: process CPU time over a stretch of wall time,
+// and resident memory sampled every minute.
+//
+//   bench_fastscreens [cpu-seconds=60] [memory-minutes=10]
+
+#include "account/Auth.h"
+#include "account/MemoryStore.h"
+#include "backend/Supabase.h"
+#include "fast/FastFlow.h"
+#include "screens/ScreenClock.h"
+#include "support/ScriptedTransport.h"
+#include "support/mac/FakeMac.h"
+
+#include <QElapsedTimer>
+#include <QEventLoop>
+#include <QGuiApplication>
+#include <QQuickView>
+#include <QTimer>
+#include <QtQml/QQmlExtensionPlugin>
+
+#include <sys/resource.h>
+#include <unistd.h>
+
+#include <cstdio>
+#include <fstream>
+
+Q_IMPORT_QML_PLUGIN(Vantoria_ScreensPlugin)
+
+namespace {
+
+double cpuSeconds() {
+    rusage usage{};
+    getrusage(RUSAGE_SELF, &usage);
+    const auto seconds = [](const timeval& t) { return double(t.tv_sec) + t.tv_usec / 1e6; };
+    return seconds(usage.ru_utime) + seconds(usage.ru_stime);
+}
+
+long residentKiB() {
+    std::ifstream statm("/proc/self/statm");
+    long size = 0;
+    long resident = 0;
+    statm >> size >> resident;
+    return resident * (sysconf(_SC_PAGESIZE) / 1024);
+}
+
+void runFor(int seconds) {
+    QEventLoop loop;
+    QTimer::singleShot(seconds * 1000, &loop, &QEventLoop::quit);
+    loop.exec();
+}
+
+} // namespace
+
+int main(int argc, char* argv[]) {
+    if (qEnvironmentVariableIsEmpty("QT_QPA_PLATFORM"))
+        qputenv("QT_QPA_PLATFORM", "offscreen");
+    QGuiApplication app(argc, argv);
+    const int cpuWindow = argc > 1 ? std::atoi(argv[1]) : 60;
+    const int memoryMinutes = argc > 2 ? std::atoi(argv[2]) : 10;
+
+    vt::SystemClock clock;
+    vt::test::ScriptedTransport transport;
+    const vt::Supabase supabase(transport, QStringLiteral("https://backend.invalid"),
+                                QStringLiteral("anon"));
+    vt::MemoryStore store;
+    vt::Auth auth(supabase, store, clock);
+    vt::test::FakeMac mac;
+    vt::FastFlow flow(auth, supabase, clock, vt::Typer(mac, clock), false);
+    const QDateTime now = clock.now();
+    flow.setStep(vt::FastFlow::Fasting{
+        {QStringLiteral("bench"), QStringLiteral("Kitchen phone"), vt::FastFlow::Device::Iphone,
+         QStringLiteral("Back by dinner"), now.addSecs(-3600), now.addDays(3)}});
+    vt::ScreenClock screenClock(clock);
+
+    QQuickView view;
+    view.setInitialProperties({{QStringLiteral("flow"), QVariant::fromValue(&flow)},
+                               {QStringLiteral("clock"), QVariant::fromValue(&screenClock)}});
+    view.setSource(QUrl(QStringLiteral("qrc:/Vantoria/Screens/RunningFastScreen.qml")));
+    if (view.status() != QQuickView::Ready)
+        return 1;
+    view.setColor(QColor(0x0A, 0x0B, 0x0D));
+    view.resize(400, 560);
+    view.show();
+
+    runFor(3); // settle: first frames, font caches
+    const double cpuStart = cpuSeconds();
+    QElapsedTimer wall;
+    wall.start();
+    runFor(cpuWindow);
+    const double busy = cpuSeconds() - cpuStart;
+    std::printf("idle CPU over %d s: %.3f s of CPU, %.2f %% of one core\n", cpuWindow, busy,
+                100.0 * busy / (wall.elapsed() / 1000.0));
+
+    const long first = residentKiB();
+    std::printf("resident memory at start: %ld KiB\n", first);
+    for (int minute = 1; minute <= memoryMinutes; ++minute) {
+        runFor(60);
+        std::printf("after %2d min: %ld KiB (%+ld)\n", minute, residentKiB(),
+                    residentKiB() - first);
+        std::fflush(stdout);
+    }
+    return 0;
+}

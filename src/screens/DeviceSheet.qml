@@ -1,0 +1,169 @@
+import QtQuick
+import Vantoria.Screens
+import QtQuick.Layouts
+
+// Which device the fast is for, with a name and a note. Edits a copy; Save (or Return)
+// writes it to the flow, Cancel (or Escape) leaves the flow as it was.
+SheetFrame {
+    id: sheet
+
+    required property FastFlow flow
+
+    onAboutToShow: {
+        draft.load(flow)
+        nameInput.forceActiveFocus()
+    }
+
+    function save() {
+        draft.save(flow)
+        close()
+    }
+
+    DeviceDraft { id: draft }
+
+    ColumnLayout {
+        width: sheet.availableWidth
+        spacing: 18
+
+        ColumnLayout {
+            spacing: 4
+            Text {
+                text: "Which device is this?"
+                font.pixelSize: 17
+                font.weight: Font.Bold
+                color: Theme.text
+                Accessible.role: Accessible.Heading
+                Accessible.name: text
+            }
+            Text {
+                text: "So you can tell your fasts apart. All optional."
+                font.pixelSize: 12
+                color: Theme.dim
+                wrapMode: Text.Wrap
+                Layout.fillWidth: true
+            }
+        }
+
+        RowLayout {
+            spacing: 8
+            Layout.fillWidth: true
+            DeviceTile {
+                objectName: "iphoneTile"
+                text: "iPhone"
+                symbol: FastIcons.iphone
+                selected: draft.device === FastFlow.Iphone
+                Layout.fillWidth: true
+                Layout.preferredWidth: 1
+                onClicked: draft.device = FastFlow.Iphone
+            }
+            DeviceTile {
+                objectName: "ipadTile"
+                text: "iPad"
+                symbol: FastIcons.ipad
+                selected: draft.device === FastFlow.Ipad
+                Layout.fillWidth: true
+                Layout.preferredWidth: 1
+                onClicked: draft.device = FastFlow.Ipad
+            }
+        }
+
+        SheetField {
+            title: "Name"
+            Layout.fillWidth: true
+            TextInput {
+                id: nameInput
+                objectName: "nameField"
+                x: 12
+                y: 9
+                width: parent.width - 24
+                text: draft.name
+                onTextEdited: draft.name = text
+                onAccepted: sheet.save()
+                font.pixelSize: 14
+                color: Theme.text
+                selectionColor: Theme.lineStrong
+                selectedTextColor: Theme.text
+                clip: true
+                activeFocusOnTab: true
+                Accessible.role: Accessible.EditableText
+                Accessible.name: "Name"
+                Accessible.description: placeholder.text
+                Text {
+                    id: placeholder
+                    objectName: "namePlaceholder"
+                    anchors.fill: parent
+                    visible: nameInput.text === ""
+                    text: draft.namePlaceholder
+                    font: nameInput.font
+                    color: Theme.dim
+                    elide: Text.ElideRight
+                    Accessible.ignored: true
+                }
+            }
+        }
+
+        SheetField {
+            title: "Note"
+            Layout.fillWidth: true
+            TextEdit {
+                id: noteInput
+                objectName: "noteField"
+                x: 12
+                y: 9
+                width: parent.width - 24
+                height: Math.min(Math.max(contentHeight, 2 * lineHeight), 3 * lineHeight)
+                readonly property real lineHeight: fontMetrics.height
+                text: draft.note
+                onTextChanged: if (text !== draft.note) draft.note = text
+                font.pixelSize: 14
+                color: Theme.text
+                wrapMode: TextEdit.Wrap
+                selectionColor: Theme.lineStrong
+                selectedTextColor: Theme.text
+                clip: true
+                activeFocusOnTab: true
+                Accessible.role: Accessible.EditableText
+                Accessible.name: "Note"
+                Keys.onReturnPressed: (event) => {
+                    if (event.modifiers & (Qt.ShiftModifier | Qt.AltModifier))
+                        event.accepted = false
+                    else
+                        sheet.save()
+                }
+                Keys.onEnterPressed: sheet.save()
+                FontMetrics { id: fontMetrics; font: noteInput.font }
+                Text {
+                    anchors.fill: parent
+                    visible: noteInput.text === ""
+                    text: "Optional. Like “No games until Friday”."
+                    font: noteInput.font
+                    color: Theme.dim
+                    wrapMode: Text.Wrap
+                    Accessible.ignored: true
+                }
+            }
+        }
+
+        RowLayout {
+            spacing: 8
+            Item { Layout.fillWidth: true }
+            SheetButtonStyle {
+                objectName: "sheetCancel"
+                text: "Cancel"
+                onClicked: sheet.close()
+            }
+            SheetButtonStyle {
+                objectName: "sheetSave"
+                text: "Save"
+                primary: true
+                onClicked: sheet.save()
+            }
+        }
+    }
+
+    Shortcut {
+        sequences: ["Return", "Enter"]
+        enabled: sheet.opened && !nameInput.activeFocus && !noteInput.activeFocus
+        onActivated: sheet.save()
+    }
+}

@@ -27,8 +27,11 @@ struct DatePhrases {
     [[nodiscard]] QString monthDay(const QDateTime& date) const;
     // Whole calendar days from the start of `from`'s day to the start of `to`'s day.
     [[nodiscard]] qint64 calendarDays(const QDateTime& from, const QDateTime& to) const;
+    // The calendar day that `date` falls on in the zone.
+    [[nodiscard]] QDate dayOf(const QDateTime& date) const { return date.toTimeZone(zone).date(); }
 
-private:
+    // `date` by the locale's best pattern for an ICU skeleton such as u"MMMd" (abbreviated
+    // month and day in the locale's order), u"EEEE" or u"j" (the hour alone).
     [[nodiscard]] QString format(const QDateTime& date, const char16_t* skeleton) const;
 };
 

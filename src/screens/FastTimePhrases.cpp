@@ -17,11 +17,11 @@ QString countdown(double seconds) {
     return QStringLiteral("%1d %2h").arg(s / 86400).arg((s % 86400) / 3600);
 }
 
-QString endTime(const QDateTime& date, const QDateTime& now, const DateContext& context) {
-    const QString time = shortTime(date, context);
+QString endTime(const QDateTime& date, const QDateTime& now, const DatePhrases& context) {
+    const QString time = context.shortTime(date);
     if (context.dayOf(date) == context.dayOf(now))
         return QStringLiteral("today at ") + time;
-    return formatSkeleton(date, "MMMd", context) + QStringLiteral(" at ") + time;
+    return context.format(date, u"MMMd") + QStringLiteral(" at ") + time;
 }
 
 double elapsedFraction(const QDateTime& startedAt, const QDateTime& endsAt, const QDateTime& now) {

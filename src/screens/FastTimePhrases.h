@@ -1,6 +1,6 @@
 #pragma once
 
-#include "DateSkeleton.h"
+#include "DatePhrases.h"
 
 #include <QDateTime>
 #include <QString>
@@ -12,7 +12,7 @@ namespace vt {
 
 // The end moment: "today at 9:30 PM", or "Mar 14 at 9:30 PM" on any other day.
 [[nodiscard]] QString endTime(const QDateTime& date, const QDateTime& now,
-                              const DateContext& context);
+                              const DatePhrases& context);
 
 // How much of the fast has passed, from 0 to 1; a fast of no length counts as over.
 [[nodiscard]] double elapsedFraction(const QDateTime& startedAt, const QDateTime& endsAt,

@@ -1,6 +1,6 @@
 #pragma once
 
-#include "DateSkeleton.h"
+#include "DatePhrases.h"
 #include "Repeater.h"
 #include "ScreenClock.h"
 
@@ -38,7 +38,7 @@ public:
     void setStartedAt(const QDateTime& startedAt);
     [[nodiscard]] QDateTime endsAt() const { return endsAt_; }
     void setEndsAt(const QDateTime& endsAt);
-    void setDateContext(DateContext context) { context_ = std::move(context); }
+    void setDatePhrases(DatePhrases context) { context_ = std::move(context); }
 
     [[nodiscard]] QString timeLeft() const { return timeLeft_; }
     [[nodiscard]] double elapsed() const { return elapsed_; }
@@ -61,7 +61,7 @@ private:
 
     Repeater repeater_;
     QPointer<ScreenClock> clock_;
-    DateContext context_ = DateContext::system();
+    DatePhrases context_ = DatePhrases::system();
     QDateTime startedAt_;
     QDateTime endsAt_;
     bool complete_ = false;

@@ -12,7 +12,7 @@ qint64 ceilDiv(qint64 value, qint64 divisor) {
 }
 } // namespace
 
-UnlockCalendar::UnlockCalendar(QDateTime now, DateContext context)
+UnlockCalendar::UnlockCalendar(QDateTime now, DatePhrases context)
     : now_(std::move(now)), context_(std::move(context)), today_(context_.dayOf(now_)) {}
 
 QDateTime UnlockCalendar::clamp(const QDateTime& candidate) const {
@@ -55,7 +55,7 @@ bool UnlockCalendar::selectable(QDate day) const {
 QString UnlockCalendar::dayLabel(QDate day) const {
     if (!isFirstOfMonth(day))
         return context_.locale.toString(day.day());
-    return formatSkeleton(time(12, 0, day), "MMMd", context_);
+    return context_.format(time(12, 0, day), u"MMMd");
 }
 
 QDateTime UnlockCalendar::selectDay(QDate day, const QDateTime& unlockAt) const {
@@ -81,7 +81,7 @@ bool UnlockCalendar::minuteDisabled(int minute, const QDateTime& unlockAt) const
 }
 
 QString UnlockCalendar::hourLabel(int hour) const {
-    return formatSkeleton(time(hour, 0, today_), "j", context_);
+    return context_.format(time(hour, 0, today_), u"j");
 }
 
 QString UnlockCalendar::minuteLabel(int minute) {

@@ -1,6 +1,6 @@
 #pragma once
 
-#include "DateSkeleton.h"
+#include "DatePhrases.h"
 
 #include <QDateTime>
 #include <QList>
@@ -18,10 +18,10 @@ public:
     static constexpr qint64 kStepSecs = 900;
     static constexpr int kMinutes[] = {0, 15, 30, 45};
 
-    UnlockCalendar(QDateTime now, DateContext context);
+    UnlockCalendar(QDateTime now, DatePhrases context);
 
     [[nodiscard]] const QDateTime& now() const { return now_; }
-    [[nodiscard]] const DateContext& context() const { return context_; }
+    [[nodiscard]] const DatePhrases& context() const { return context_; }
     [[nodiscard]] QDate today() const { return today_; }
     [[nodiscard]] QDate lastDay() const { return today_.addDays(kSelectableDays - 1); }
 
@@ -53,7 +53,7 @@ private:
     [[nodiscard]] QTime localTime(const QDateTime& moment) const;
 
     QDateTime now_;
-    DateContext context_;
+    DatePhrases context_;
     QDate today_;
 };
 

@@ -20,7 +20,7 @@ void UnlockPickerState::setNow(const QDateTime& now) {
     redraw();
 }
 
-void UnlockPickerState::setDateContext(DateContext context) {
+void UnlockPickerState::setDatePhrases(DatePhrases context) {
     context_ = std::move(context);
     redraw();
 }

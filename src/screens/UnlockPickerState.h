@@ -32,7 +32,7 @@ public:
     void setUnlockAt(const QDateTime& unlockAt);
     [[nodiscard]] QDateTime now() const { return now_; }
     void setNow(const QDateTime& now);
-    void setDateContext(DateContext context);
+    void setDatePhrases(DatePhrases context);
 
     [[nodiscard]] QStringList weekdaySymbols() const { return weekdaySymbols_; }
     [[nodiscard]] PickerItems* days() { return &days_; }
@@ -58,7 +58,7 @@ private:
 
     QDateTime unlockAt_;
     QDateTime now_;
-    DateContext context_ = DateContext::system();
+    DatePhrases context_ = DatePhrases::system();
     QList<QDate> gridDays_;
     QStringList weekdaySymbols_;
     PickerItems days_;

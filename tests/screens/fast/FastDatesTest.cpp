@@ -11,10 +11,10 @@ namespace {
 const QTimeZone kNewYork("America/New_York");
 const QTimeZone kLondon("Europe/London");
 
-DateContext us() {
+DatePhrases us() {
     return {QLocale(QStringLiteral("en_US")), kNewYork};
 }
-DateContext gb() {
+DatePhrases gb() {
     return {QLocale(QStringLiteral("en_GB")), kLondon};
 }
 
@@ -67,11 +67,11 @@ private slots:
         QTest::addColumn<bool>("british");
         QTest::addColumn<QDateTime>("end");
         QTest::addColumn<QString>("text");
-        QTest::newRow("later today") << false << ny("2026-03-04 21:30") << "today at 9:30 PM";
+        QTest::newRow("later today") << false << ny("2026-03-04 21:30") << "today at 9:30\u202fPM";
         QTest::newRow("tomorrow is a date")
-            << false << ny("2026-03-05 21:30") << "Mar 5 at 9:30 PM";
+            << false << ny("2026-03-05 21:30") << "Mar 5 at 9:30\u202fPM";
         QTest::newRow("just past midnight")
-            << false << ny("2026-03-05 00:05") << "Mar 5 at 12:05 AM";
+            << false << ny("2026-03-05 00:05") << "Mar 5 at 12:05\u202fAM";
         QTest::newRow("British order") << true << ny("2026-03-14 17:30") << "14 Mar at 21:30";
     }
     void endTimePhrases() {

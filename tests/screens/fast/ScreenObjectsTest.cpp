@@ -180,7 +180,7 @@ private slots:
     void pickerPicksOnlyOpenChoices() {
         const QTimeZone newYork("America/New_York");
         UnlockPickerState picker;
-        picker.setDateContext({QLocale(QStringLiteral("en_US")), newYork});
+        picker.setDatePhrases({QLocale(QStringLiteral("en_US")), newYork});
         picker.setNow(QDateTime(QDate(2026, 3, 4), QTime(14, 57), newYork));
         picker.setUnlockAt(QDateTime(QDate(2026, 3, 4), QTime(15, 30), newYork));
         QSignalSpy picked(&picker, &UnlockPickerState::picked);

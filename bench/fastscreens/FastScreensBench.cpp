@@ -3,6 +3,8 @@
 // and resident memory sampled every minute.
 //
 //   bench_fastscreens [cpu-seconds=60] [memory-minutes=10]
+//   bench_fastscreens --redraws N     days of redraws in minutes: a virtual clock moves one
+//                                     second a frame; memory every 10,000 frames
 
 #include "account/Auth.h"
 #include "account/MemoryStore.h"
@@ -10,6 +12,7 @@
 #include "fast/FastFlow.h"
 #include "screens/ScreenClock.h"
 #include "support/ScriptedTransport.h"
+#include "support/VirtualClock.h"
 #include "support/mac/FakeMac.h"
 
 #include <QElapsedTimer>
@@ -23,6 +26,7 @@
 #include <unistd.h>
 
 #include <cstdio>
+#include <cstring>
 #include <fstream>
 
 Q_IMPORT_QML_PLUGIN(Vantoria_ScreensPlugin)
@@ -50,16 +54,42 @@ void runFor(int seconds) {
     loop.exec();
 }
 
+// Moves the clock a second at a time and waits for each frame, reporting resident memory.
+int redrawMany(QQuickView& view, vt::test::VirtualClock& clock, int redraws) {
+    const long first = residentKiB();
+    std::printf("resident memory at start: %ld KiB\n", first);
+    QElapsedTimer wall;
+    wall.start();
+    for (int frame = 1; frame <= redraws; ++frame) {
+        QEventLoop loop;
+        QObject::connect(&view, &QQuickWindow::frameSwapped, &loop, &QEventLoop::quit);
+        QTimer::singleShot(200, &loop, &QEventLoop::quit);
+        clock.advance(std::chrono::seconds(1));
+        loop.exec();
+        if (frame % 10000 == 0) {
+            std::printf("after %7d redraws (%.1f days): %ld KiB (%+ld), %.0f s\n", frame,
+                        frame / 86400.0, residentKiB(), residentKiB() - first,
+                        wall.elapsed() / 1000.0);
+            std::fflush(stdout);
+        }
+    }
+    return 0;
+}
+
 } // namespace
 
 int main(int argc, char* argv[]) {
     if (qEnvironmentVariableIsEmpty("QT_QPA_PLATFORM"))
         qputenv("QT_QPA_PLATFORM", "offscreen");
     QGuiApplication app(argc, argv);
-    const int cpuWindow = argc > 1 ? std::atoi(argv[1]) : 60;
-    const int memoryMinutes = argc > 2 ? std::atoi(argv[2]) : 10;
+    const bool fast = argc > 2 && std::strcmp(argv[1], "--redraws") == 0;
+    const int cpuWindow = !fast && argc > 1 ? std::atoi(argv[1]) : 60;
+    const int memoryMinutes = !fast && argc > 2 ? std::atoi(argv[2]) : 10;
+    const int redraws = fast ? std::atoi(argv[2]) : 0;
 
-    vt::SystemClock clock;
+    vt::SystemClock systemClock;
+    vt::test::VirtualClock virtualClock(systemClock.now());
+    vt::Clock& clock = fast ? static_cast<vt::Clock&>(virtualClock) : systemClock;
     vt::test::ScriptedTransport transport;
     const vt::Supabase supabase(transport, QStringLiteral("https://backend.invalid"),
                                 QStringLiteral("anon"));
@@ -70,7 +100,7 @@ int main(int argc, char* argv[]) {
     const QDateTime now = clock.now();
     flow.setStep(vt::FastFlow::Fasting{
         {QStringLiteral("bench"), QStringLiteral("Kitchen phone"), vt::FastFlow::Device::Iphone,
-         QStringLiteral("Back by dinner"), now.addSecs(-3600), now.addDays(3)}});
+         QStringLiteral("Back by dinner"), now.addSecs(-3600), now.addDays(30)}});
     vt::ScreenClock screenClock(clock);
 
     QQuickView view;
@@ -84,6 +114,8 @@ int main(int argc, char* argv[]) {
     view.show();
 
     runFor(3); // settle: first frames, font caches
+    if (fast)
+        return redrawMany(view, virtualClock, redraws);
     const double cpuStart = cpuSeconds();
     QElapsedTimer wall;
     wall.start();
@@ -91,6 +123,7 @@ int main(int argc, char* argv[]) {
     const double busy = cpuSeconds() - cpuStart;
     std::printf("idle CPU over %d s: %.3f s of CPU, %.2f %% of one core\n", cpuWindow, busy,
                 100.0 * busy / (wall.elapsed() / 1000.0));
+    std::fflush(stdout);
 
     const long first = residentKiB();
     std::printf("resident memory at start: %ld KiB\n", first);

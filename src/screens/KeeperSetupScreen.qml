@@ -21,15 +21,18 @@ ColumnLayout {
         flow: screen.flow
     }
 
-    ColumnLayout {
+    // A positioner, not a layout: the title's wrapped height when the stage changes the
+    // text reaches the screen's layout on the next polish instead of being lost.
+    Column {
         spacing: 6
         Layout.fillWidth: true
         ScreenTitle {
             objectName: "keeperTitle"
+            width: parent.width
             text: FastTexts.keeperTitle(screen.flow.keeperStage)
-            Layout.fillWidth: true
         }
         Text {
+            width: parent.width
             text: FastTexts.keeperSubtitle(screen.flow.keeperStage)
             textFormat: Text.RichText
             font.pixelSize: 13
@@ -37,7 +40,6 @@ ColumnLayout {
             wrapMode: Text.Wrap
             lineHeightMode: Text.FixedHeight
             lineHeight: 19
-            Layout.fillWidth: true
         }
     }
 

@@ -8,7 +8,8 @@
 #include <QTextStream>
 
 // vantoria-gallery OUTDIR renders every state at 1x to OUTDIR/<name>.png, then runs
-// itself again at 2x for OUTDIR/<name>@2x.png, and lists the names.
+// itself again at 2x for OUTDIR/<name>@2x.png, and lists the names. GALLERY_FONT names
+// another font family (a wider one, such as "DejaVu Sans", shows where long text wraps).
 int main(int argc, char* argv[]) {
     // Pictures must not depend on the machine: offscreen, software, a fixed locale,
     // time zone and font.
@@ -37,7 +38,7 @@ int main(int argc, char* argv[]) {
     }
     QFontDatabase::addApplicationFont(QStringLiteral(
         "/usr/share/fonts/truetype/materialdesignicons-webfont/materialdesignicons-webfont.ttf"));
-    QFont font(QStringLiteral("Inter"));
+    QFont font(qEnvironmentVariable("GALLERY_FONT", QStringLiteral("Inter")));
     font.setHintingPreference(QFont::PreferNoHinting);
     QGuiApplication::setFont(font);
 

@@ -54,6 +54,11 @@ void runFor(int seconds) {
     loop.exec();
 }
 
+// The fast is in its last hour, where the clock shows minutes and seconds and so
+// changes every second: the most a redraw ever does.
+constexpr int kSecondsLeft = 50 * 60;
+constexpr int kRewindEvery = 30 * 60;
+
 // Moves the clock a second at a time and waits for each frame, reporting resident memory.
 int redrawMany(QQuickView& view, vt::test::VirtualClock& clock, int redraws) {
     const long first = residentKiB();
@@ -64,6 +69,9 @@ int redrawMany(QQuickView& view, vt::test::VirtualClock& clock, int redraws) {
         QEventLoop loop;
         QObject::connect(&view, &QQuickWindow::frameSwapped, &loop, &QEventLoop::quit);
         QTimer::singleShot(200, &loop, &QEventLoop::quit);
+        // Back to the start of the last hour now and then, so the clock keeps its seconds.
+        if (frame % kRewindEvery == 0)
+            clock.setNow(clock.now().addSecs(-kRewindEvery));
         clock.advance(std::chrono::seconds(1));
         loop.exec();
         if (frame % 10000 == 0) {
@@ -100,7 +108,7 @@ int main(int argc, char* argv[]) {
     const QDateTime now = clock.now();
     flow.setStep(vt::FastFlow::Fasting{
         {QStringLiteral("bench"), QStringLiteral("Kitchen phone"), vt::FastFlow::Device::Iphone,
-         QStringLiteral("Back by dinner"), now.addSecs(-3600), now.addDays(30)}});
+         QStringLiteral("Back by dinner"), now.addSecs(-3600), now.addSecs(kSecondsLeft)}});
     vt::ScreenClock screenClock(clock);
 
     QQuickView view;

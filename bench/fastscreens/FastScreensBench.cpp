@@ -89,6 +89,12 @@ int redrawMany(QQuickView& view, vt::test::VirtualClock& clock, int redraws) {
 int main(int argc, char* argv[]) {
     if (qEnvironmentVariableIsEmpty("QT_QPA_PLATFORM"))
         qputenv("QT_QPA_PLATFORM", "offscreen");
+    // Frames at once after each step of the virtual clock: no update timer, and the
+    // threaded loop, which swaps frames offscreen without waiting for a real tick.
+    if (argc > 2 && std::strcmp(argv[1], "--redraws") == 0) {
+        qputenv("QT_QPA_UPDATE_IDLE_TIME", "0");
+        qputenv("QSG_RENDER_LOOP", "threaded");
+    }
     QGuiApplication app(argc, argv);
     const bool fast = argc > 2 && std::strcmp(argv[1], "--redraws") == 0;
     const int cpuWindow = !fast && argc > 1 ? std::atoi(argv[1]) : 60;
@@ -119,6 +125,8 @@ int main(int argc, char* argv[]) {
         return 1;
     view.setColor(QColor(0x0A, 0x0B, 0x0D));
     view.resize(400, 560);
+    int frames = 0;
+    QObject::connect(&view, &QQuickWindow::frameSwapped, [&frames] { ++frames; });
     view.show();
 
     runFor(3); // settle: first frames, font caches
@@ -127,10 +135,11 @@ int main(int argc, char* argv[]) {
     const double cpuStart = cpuSeconds();
     QElapsedTimer wall;
     wall.start();
+    const int framesBefore = frames;
     runFor(cpuWindow);
     const double busy = cpuSeconds() - cpuStart;
-    std::printf("idle CPU over %d s: %.3f s of CPU, %.2f %% of one core\n", cpuWindow, busy,
-                100.0 * busy / (wall.elapsed() / 1000.0));
+    std::printf("idle CPU over %d s: %.3f s of CPU, %.2f %% of one core, %d frames\n", cpuWindow,
+                busy, 100.0 * busy / (wall.elapsed() / 1000.0), frames - framesBefore);
     std::fflush(stdout);
 
     const long first = residentKiB();

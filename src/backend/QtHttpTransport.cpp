@@ -30,7 +30,14 @@ Task<HttpReply> QtHttpTransport::perform(HttpRequest request) {
         // Codes 1-199 are the connection's and the proxy's: the transfer broke, even when
         // a status line had arrived before.
         const int error = reply->error();
-        const bool broken = error >= 1 && error <= 199;
+        // Less than the announced length also means a broken transfer: with an error status
+        // Qt may report that status's error instead of the closed connection. Only a plain
+        // body is counted (Qt drops the length of a compressed one, which it inflates).
+        bool announced = false;
+        const qint64 length = reply->rawHeader("Content-Length").toLongLong(&announced);
+        const bool plain = !reply->hasRawHeader("Content-Encoding");
+        const bool broken = (error >= 1 && error <= 199) ||
+                            (announced && plain && reply->bytesAvailable() < length);
         // The progress check can come too late to abort a reply that arrived at once.
         const bool oversized = reply->bytesAvailable() > kMaxReplyBytes;
         if (!status.isValid() || broken || oversized) {

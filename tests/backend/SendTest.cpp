@@ -162,6 +162,16 @@ private slots:
         QCOMPARE(*test::failureOf<Failure>(task), Supabase::offline());
     }
 
+    // A compressed body shorter than its inflated form is complete, not cut short.
+    void aCompressedReplyIsReadWhole() {
+        test::LocalHttpServer server;
+        server.setContentEncoding("deflate");
+        server.setReply(200, qCompress(QByteArray("[]")).mid(4)); // a zlib stream
+        const Supabase supabase(transport_, server.baseURL(), kAnonKey);
+        auto task = supabase.send("GET", "/rest/v1/vaults");
+        QCOMPARE(test::waitFor(task), QByteArray("[]"));
+    }
+
     void timeoutIsOffline() {
         test::LocalHttpServer server;
         server.setMode(test::LocalHttpServer::Mode::Hang);

@@ -66,6 +66,8 @@ void LocalHttpServer::serve(QTcpSocket* socket) {
     QByteArray reply = "HTTP/1.1 " + QByteArray::number(status_) + " Status\r\n";
     if (!contentType_.isEmpty())
         reply += "Content-Type: " + contentType_ + "\r\n";
+    if (!contentEncoding_.isEmpty())
+        reply += "Content-Encoding: " + contentEncoding_ + "\r\n";
     const qsizetype announced = body_.size() + (mode_ == Mode::CutShort ? 100 : 0);
     reply += "Content-Length: " + QByteArray::number(announced) + "\r\n";
     reply += "Connection: close\r\n\r\n" + body_;

@@ -30,6 +30,8 @@ public:
 
     void setReply(int status, QByteArray body, QByteArray contentType = "application/json");
     void setMode(Mode mode) { mode_ = mode; }
+    // Sends the body as it is with this Content-Encoding header (the body must be encoded).
+    void setContentEncoding(QByteArray encoding) { contentEncoding_ = std::move(encoding); }
 
     QList<Received> received;
 
@@ -39,6 +41,7 @@ private:
 
     QTcpServer server_;
     Mode mode_ = Mode::Reply;
+    QByteArray contentEncoding_;
     int status_ = 200;
     QByteArray body_;
     QByteArray contentType_;

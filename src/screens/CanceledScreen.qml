@@ -9,7 +9,6 @@ ColumnLayout {
     objectName: "canceledScreen"
 
     property ScreenClock clock
-    property MirroringProbe probe
 
     required property FastFlow flow
 

@@ -37,8 +37,10 @@ ColumnLayout {
         onPageChanged: show()
 
         function show() {
-            setSource(Qt.resolvedUrl(page),
-                      { flow: view.flow, clock: view.clock, probe: view.probe })
+            const properties = { flow: view.flow, clock: view.clock }
+            if (viewState.pageWatchesMirroring)
+                properties.probe = view.probe
+            setSource(Qt.resolvedUrl(page), properties)
         }
 
         Component.onCompleted: show()

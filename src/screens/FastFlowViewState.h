@@ -19,6 +19,7 @@ class FastFlowViewState : public QObject {
     Q_PROPERTY(bool stepBarShown READ stepBarShown NOTIFY changed)
     Q_PROPERTY(int keeperCurrent READ keeperCurrent NOTIFY changed)
     Q_PROPERTY(QString page READ page NOTIFY pageChanged)
+    Q_PROPERTY(bool pageWatchesMirroring READ pageWatchesMirroring NOTIFY pageChanged)
 
 public:
     using QObject::QObject;
@@ -33,6 +34,10 @@ public:
     [[nodiscard]] int keeperCurrent() const { return keeperCurrent_; }
     // The QML file of the screen, beside the view.
     [[nodiscard]] QString page() const;
+    // Whether the page waits for iPhone Mirroring (and so takes the mirroring probe).
+    [[nodiscard]] bool pageWatchesMirroring() const {
+        return layout_.screen == FlowScreen::Screen::GetReady;
+    }
 
 signals:
     void flowChanged();

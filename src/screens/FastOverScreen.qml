@@ -9,7 +9,6 @@ ColumnLayout {
     objectName: "fastOverScreen"
 
     property ScreenClock clock
-    property MirroringProbe probe
 
     required property FastFlow flow
     readonly property bool hasCode: flow.stepCode !== ""

@@ -9,7 +9,6 @@ ColumnLayout {
     objectName: "keeperSetupScreen"
 
     property ScreenClock clock
-    property MirroringProbe probe
 
     required property FastFlow flow
     readonly property int current: viewState.keeperCurrent

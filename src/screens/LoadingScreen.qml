@@ -7,7 +7,6 @@ Item {
     objectName: "loadingScreen"
 
     property ScreenClock clock
-    property MirroringProbe probe
 
     required property FastFlow flow
 

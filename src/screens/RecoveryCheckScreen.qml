@@ -9,7 +9,6 @@ ColumnLayout {
     objectName: "recoveryCheckScreen"
 
     property ScreenClock clock
-    property MirroringProbe probe
 
     required property FastFlow flow
     property bool confirmStartOver: false

@@ -7,7 +7,6 @@ import QtQuick.Layouts
 Item {
     id: screen
     objectName: "runningFastScreen"
-    property MirroringProbe probe
 
     required property FastFlow flow
     required property ScreenClock clock

@@ -8,7 +8,6 @@ ColumnLayout {
     objectName: "setPasscodeScreen"
 
     property ScreenClock clock
-    property MirroringProbe probe
 
     required property FastFlow flow
 

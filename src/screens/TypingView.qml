@@ -10,7 +10,6 @@ Item {
     objectName: "typingView"
 
     property ScreenClock clock
-    property MirroringProbe probe
 
     required property FastFlow flow
 

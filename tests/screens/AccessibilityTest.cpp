@@ -52,10 +52,7 @@ using Setup = std::function<void(ScreenRig&)>;
 // Signed in, on `step`, then whatever `more` does.
 Setup signedInAt(FastFlow::Step step, std::function<void(ScreenRig&)> more = {}) {
     return [step = std::move(step), more = std::move(more)](ScreenRig& rig) {
-        rig.signIn();
-        rig.pass(2);
-        rig.model().flow()->setStep(step);
-        rig.pass();
+        rig.signInAt(step);
         if (more) {
             more(rig);
             rig.pass();
@@ -64,8 +61,7 @@ Setup signedInAt(FastFlow::Step step, std::function<void(ScreenRig&)> more = {})
 }
 
 void click(ScreenRig& rig, const char* name) {
-    QVERIFY(QMetaObject::invokeMethod(rig.find(QString::fromLatin1(name)), "clicked"));
-    rig.pass();
+    QVERIFY(rig.click(QString::fromLatin1(name)));
 }
 
 FastFlow::RunningFast runningFast() {

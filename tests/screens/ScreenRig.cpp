@@ -51,6 +51,20 @@ void ScreenRig::signIn(const QString& email) {
     pass();
 }
 
+void ScreenRig::signInAt(FastFlow::Step step, const QString& email) {
+    signIn(email);
+    pass(2);
+    model_->flow()->setStep(std::move(step));
+    pass();
+}
+
+bool ScreenRig::click(const QString& name) {
+    QObject* button = find(name);
+    const bool clicked = button && QMetaObject::invokeMethod(button, "clicked");
+    pass();
+    return clicked;
+}
+
 void ScreenRig::type(const QString& text) {
     for (const QChar c : text) {
         const auto code =

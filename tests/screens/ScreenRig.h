@@ -41,6 +41,11 @@ public:
 
     // Signs in as `email` through the session, as a verified code does.
     void signIn(const QString& email = QStringLiteral("me@example.com"));
+    // Signs in, then puts the fast flow on `step` and lets the window show it.
+    void signInAt(FastFlow::Step step, const QString& email = QStringLiteral("me@example.com"));
+    // Clicks the button of that name and lets the click's work run; false when there is
+    // no such button.
+    bool click(const QString& name);
     // Types `text` into the focused item, one key event a character; then a key.
     void type(const QString& text);
     void key(Qt::Key key);

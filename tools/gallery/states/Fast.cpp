@@ -11,10 +11,7 @@ using Setup = std::function<void(test::ScreenRig&)>;
 // Signed in, on `step`, with whatever `more` adds.
 Setup at(FastFlow::Step step, std::function<void(FastFlow&, test::ScreenRig&)> more = {}) {
     return [step = std::move(step), more = std::move(more)](test::ScreenRig& rig) {
-        rig.signIn(QStringLiteral("maria.lopez@example.com"));
-        rig.pass(2);
-        rig.model().flow()->setStep(step);
-        rig.pass();
+        rig.signInAt(step, QStringLiteral("maria.lopez@example.com"));
         if (more) {
             more(*rig.model().flow(), rig);
             rig.pass();
@@ -37,11 +34,6 @@ FastFlow::RunningFast fast(const QDateTime& now) {
             now.addSecs(-7200),       now.addSecs(93784)};
 }
 
-void click(test::ScreenRig& rig, const char* name) {
-    QMetaObject::invokeMethod(rig.find(QString::fromLatin1(name)), "clicked");
-    rig.pass();
-}
-
 } // namespace
 
 void addFastStates(Registry& registry) {
@@ -57,7 +49,7 @@ void addFastStates(Registry& registry) {
             rig.pass(1);
         }));
     add("fast-get-ready-ticked", at(FastFlow::GetReady{}, [](FastFlow&, test::ScreenRig& rig) {
-            click(rig, "passcodeScreenTick");
+            rig.click("passcodeScreenTick");
         }));
     add("fast-get-ready-busy", at(FastFlow::GetReady{}, [](FastFlow& flow, test::ScreenRig&) {
             flow.setDeviceName(QStringLiteral("Maria’s very long named iPhone 14 Pro Max (work)"));
@@ -70,11 +62,11 @@ void addFastStates(Registry& registry) {
                                           "later."));
         }));
     add("fast-passcode-popover", at(FastFlow::GetReady{}, [](FastFlow&, test::ScreenRig& rig) {
-            click(rig, "passcodeThumbnail");
+            rig.click("passcodeThumbnail");
         }));
     add("fast-device-sheet", at(FastFlow::GetReady{}, [](FastFlow&, test::ScreenRig& rig) {
-            click(rig, "deviceRow");
-            click(rig, "ipadTile");
+            rig.click("deviceRow");
+            rig.click("ipadTile");
         }));
     add("fast-unlock-sheet-near-midnight",
         at(FastFlow::GetReady{}, [now](FastFlow& flow, test::ScreenRig& rig) {
@@ -82,7 +74,7 @@ void addFastStates(Registry& registry) {
             rig.clock.setNow(now.addSecs(10 * 3600 + 50 * 60));
             flow.setUnlockAt(now.addSecs(11 * 3600 + 15 * 60));
             rig.pass(1);
-            click(rig, "unlockRow");
+            rig.click("unlockRow");
         }));
     add("fast-set-passcode", at(FastFlow::SetPasscode{}));
     add("fast-typing-countdown-3",
@@ -101,7 +93,7 @@ void addFastStates(Registry& registry) {
             flow.setCode(QStringLiteral("4821"));
             flow.setPasscodeMayBeOnPhone(true);
             rig.pass();
-            click(rig, "cancelButton");
+            rig.click("cancelButton");
         }));
     add("fast-keeper-email",
         at(FastFlow::KeeperSetup{FastFlow::KeeperStage::Email},

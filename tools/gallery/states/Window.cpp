@@ -52,8 +52,7 @@ void addWindowStates(Registry& registry) {
                             signedIn(rig);
                             rig.model().flow()->setStep(FastFlow::GetReady{});
                             rig.pass();
-                            QMetaObject::invokeMethod(rig.find("accountMenuButton"), "clicked");
-                            rig.pass();
+                            rig.click(QStringLiteral("accountMenuButton"));
                         },
                         {}});
     registry.push_back({QStringLiteral("account-menu-recovery"),
@@ -63,8 +62,7 @@ void addWindowStates(Registry& registry) {
                             rig.model().flow()->setStep(FastFlow::RecoveryCheck{});
                             rig.model().flow()->setPasscodeMayBeOnPhone(true);
                             rig.pass();
-                            QMetaObject::invokeMethod(rig.find("accountMenuButton"), "clicked");
-                            rig.pass();
+                            rig.click(QStringLiteral("accountMenuButton"));
                         },
                         {}});
     registry.push_back({QStringLiteral("window-quit-refused"),

@@ -3,7 +3,7 @@
 #include "UnixSignals.h"
 #include "account/SecretServiceStore.h"
 #include "backend/Config.h"
-#include "backend/QtHttpTransport.h"
+#include "backend/SocketHttpTransport.h"
 #include "backend/Supabase.h"
 #include "core/Clock.h"
 #include "platform/sim/SimMac.h"
@@ -13,7 +13,6 @@
 #include "updates/FeedUpdateFramework.h"
 
 #include <QGuiApplication>
-#include <QNetworkAccessManager>
 #include <QQmlApplicationEngine>
 #include <QQmlContext>
 #include <QQuickWindow>
@@ -53,8 +52,7 @@ int main(int argc, char* argv[]) {
     QGuiApplication::setApplicationVersion(config.version);
 
     vt::SystemClock clock;
-    QNetworkAccessManager network;
-    vt::QtHttpTransport transport(network);
+    vt::SocketHttpTransport transport;
     const vt::Supabase supabase(transport, config.supabaseURL, config.supabaseAnonKey);
     vt::SecretServiceStore keychain;
     vt::FeedUpdateFramework updates(transport, config.updateFeedURL, config.version);

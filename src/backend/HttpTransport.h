@@ -34,7 +34,7 @@ struct TransferFailed : std::runtime_error {
     TransferFailed() : std::runtime_error("transfer failed") {}
 };
 
-// Carries one request to the network. Production uses QNetworkAccessManager;
+// Carries one request to the network. Production uses SocketHttpTransport;
 // tests record or script what goes out.
 class HttpTransport {
 public:

@@ -306,8 +306,9 @@ private:
     // vault is locked or the person has left the cancelled screen.
     void keepSetup();
     void forgetSetup();
-    // A set-up left in the store by a run that ended without finishing it, if any.
-    [[nodiscard]] std::optional<SetupRecord> leftover() const;
+    // A set-up left in the store by a run that ended without finishing it, if any; an
+    // item with no usable passcode in it is removed.
+    [[nodiscard]] std::optional<SetupRecord> leftover();
     [[nodiscard]] QString leftoverSentence(const SetupRecord& record) const;
     // At launch, before anything else: true when it has moved the flow itself.
     Task<bool> resolveLeftover();

@@ -6,18 +6,49 @@
 #include "account/SecureStore.h"
 #include "backend/JsonFields.h"
 
+#include <QLoggingCategory>
+
 // A passcode outlives a crash: the set-up under way sits in the secure store until its
 // vault is locked, and the next launch settles what a crash left behind.
 namespace vt {
 
 namespace {
+Q_LOGGING_CATEGORY(lcSetup, "vantoria.setup")
+
 const QString kDidntFinish =
     QStringLiteral("Your last set-up didn't finish, so this passcode may be on your phone.");
 const QString kCouldntCheck = QStringLiteral("Your last set-up didn't finish and couldn't be "
                                              "checked; check your connection and try again.");
+const QString kCannotBeChecked = QStringLiteral("Your last set-up didn't finish and couldn't be "
+                                                "checked, so this passcode may be on your phone.");
 
 bool sameAccount(const QString& a, const QString& b) {
     return EmailCodes::normalised(a) == EmailCodes::normalised(b);
+}
+
+enum class VaultCheck { Open, Locked, Unreachable, Refused };
+
+// The server will never take this request: asking again cannot help.
+bool refusedForGood(const Supabase::Failure& failure) {
+    return failure.status >= 400 && failure.status < 500 && failure.status != 401 &&
+           failure.status != 408 && failure.status != 429;
+}
+
+// Gives the vault up, a no-op for a locked one: the rows it returns tell which. Only a
+// whole reply tells; anything else leaves it unknown.
+Task<VaultCheck> checkByGivingUp(Auth& auth, const Supabase& supabase, QDateTime now,
+                                 QString vaultID) {
+    try {
+        const QString token = co_await auth.accessToken();
+        const QByteArray reply =
+            co_await vault::send(supabase, vault::giveUp(vaultID, now), std::move(token));
+        co_return json::objectArrayDocument(reply, "give-up reply").isEmpty() ? VaultCheck::Locked
+                                                                              : VaultCheck::Open;
+    } catch (const Supabase::Failure& failure) {
+        co_return refusedForGood(failure) ? VaultCheck::Refused : VaultCheck::Unreachable;
+    } catch (...) {
+        co_return VaultCheck::Unreachable;
+    }
 }
 } // namespace
 
@@ -32,13 +63,22 @@ void FastFlow::forgetSetup() {
     auth_.keychain().remove(QString::fromLatin1(SetupRecord::kAccount));
 }
 
-std::optional<SetupRecord> FastFlow::leftover() const {
-    const auto stored = auth_.keychain().load(QString::fromLatin1(SetupRecord::kAccount));
-    return stored ? SetupRecord::fromStoredForm(*stored) : std::nullopt;
+std::optional<SetupRecord> FastFlow::leftover() {
+    const QString account = QString::fromLatin1(SetupRecord::kAccount);
+    const auto stored = auth_.keychain().load(account);
+    if (!stored)
+        return std::nullopt;
+    std::optional<SetupRecord> record = SetupRecord::fromStoredForm(*stored);
+    if (!record) {
+        // Nothing in it could be shown or typed; its contents stay out of the log.
+        qCWarning(lcSetup, "removed a stored set-up that holds no usable passcode");
+        auth_.keychain().remove(account);
+    }
+    return record;
 }
 
 QString FastFlow::leftoverSentence(const SetupRecord& record) const {
-    if (sameAccount(auth_.email(), record.startEmail))
+    if (record.startEmail.isEmpty() || sameAccount(auth_.email(), record.startEmail))
         return kCouldntCheck;
     return QStringLiteral("A set-up started as ") + record.startEmail +
            QStringLiteral(" didn't finish; sign in as ") + record.startEmail +
@@ -53,43 +93,45 @@ Task<bool> FastFlow::resolveLeftover() {
     if (!record)
         co_return false;
     const QString account = auth_.email();
-    if (!sameAccount(account, record->startEmail)) {
+    if (!record->startEmail.isEmpty() && !sameAccount(account, record->startEmail)) {
         // Never shown to another account; kept until its own signs in.
         setStatus(leftoverSentence(*record));
         co_return false;
     }
+    QString sentence = record->damaged ? kCannotBeChecked : kDidntFinish;
     if (record->vaultID) {
-        // Giving the vault up is a no-op for a locked one: the rows it returns tell which.
         const quint64 generation = generation_;
-        std::optional<bool> wasOpen;
-        try {
-            const QString token = co_await auth_.accessToken();
-            const QByteArray reply = co_await vault::send(
-                supabase_, vault::giveUp(*record->vaultID, clock_.now()), token);
-            wasOpen = !json::objectArrayDocument(reply, "give-up reply").isEmpty();
-        } catch (...) {
-        }
-        if (wasOpen == std::optional<bool>(true)) {
+        const VaultCheck check =
+            co_await checkByGivingUp(auth_, supabase_, clock_.now(), *record->vaultID);
+        if (check == VaultCheck::Open || check == VaultCheck::Refused) {
+            // Shown from now on: a crash shows it again, without a second check.
             record->vaultID.reset();
             auth_.keychain().save(record->toStoredForm(),
                                   QString::fromLatin1(SetupRecord::kAccount));
         }
         if (generation != generation_ || auth_.email() != account || busy_ || code_)
             co_return true;
-        if (!wasOpen) {
+        switch (check) {
+        case VaultCheck::Unreachable:
             setStatus(kCouldntCheck);
             co_return false;
-        }
-        if (!*wasOpen) {
-            // Locked before the crash: the fast runs, and the lookup will show it.
+        case VaultCheck::Locked:
+            // Locked before the crash, as a whole reply says: the fast runs, and the
+            // lookup will show it.
             forgetSetup();
             co_return false;
+        case VaultCheck::Refused:
+            sentence = kCannotBeChecked;
+            break;
+        case VaultCheck::Open:
+            break;
         }
     }
-    startEmail_ = record->startEmail;
+    startEmail_ =
+        record->startEmail.isEmpty() ? std::nullopt : std::optional<QString>(record->startEmail);
     setCode(record->passcode);
     vaultID_.reset();
-    setStatus(kDidntFinish);
+    setStatus(sentence);
     setStep(Canceled{record->passcode});
     co_return true;
 }

@@ -15,10 +15,18 @@ struct SetupRecord {
     QString passcode;
     QString startEmail;
     std::optional<QString> vaultID;
+    // Read from an item with a missing or malformed address or vault id (an older
+    // version, a hand edit, a partial write): its set-up cannot be checked.
+    bool damaged = false;
 
     [[nodiscard]] QByteArray toStoredForm() const;
-    // None for anything that is not a complete record.
+    // Reads what can be used: none only when the item holds no usable passcode.
+    // Anything else that is missing or malformed marks the record damaged.
     [[nodiscard]] static std::optional<SetupRecord> fromStoredForm(const QByteArray& bytes);
+    // Four decimal digits: the only passcodes this app picks and types.
+    [[nodiscard]] static bool usablePasscode(const QString& passcode);
+    // A vault id as the server issues them; anything else is never sent.
+    [[nodiscard]] static bool wellFormedVaultID(const QString& id);
 
     bool operator==(const SetupRecord&) const = default;
 };

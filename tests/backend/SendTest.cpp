@@ -1,11 +1,11 @@
-#include "backend/QtHttpTransport.h"
+#include "backend/SocketHttpTransport.h"
 #include "backend/Supabase.h"
+#include "support/Compressed.h"
 #include "support/EventLoop.h"
 #include "support/LocalHttpServer.h"
 #include "support/ScriptedTransport.h"
 
 #include <QJsonDocument>
-#include <QNetworkAccessManager>
 #include <QtTest>
 
 using namespace vt;
@@ -29,8 +29,7 @@ std::optional<QString> optionalString(const QString& text) {
 class SendTest : public QObject {
     Q_OBJECT
 
-    QNetworkAccessManager network_;
-    QtHttpTransport transport_{network_};
+    SocketHttpTransport transport_;
 
 private slots:
     void sendsExactlyTheseHeaders_data() {
@@ -65,7 +64,7 @@ private slots:
         test::LocalHttpServer server;
         server.setReply(200, "{\"ok\":true}");
         const Supabase supabase(transport_, server.baseURL(), kAnonKey);
-        const auto reply = test::waitFor(supabase.send(
+        const auto reply = test::runUntilDone(supabase.send(
             method, path, bodyFrom(body), optionalString(token), optionalString(prefer)));
         QCOMPARE(reply, QByteArray("{\"ok\":true}"));
 
@@ -109,10 +108,10 @@ private slots:
         const Supabase supabase(transport_, server.baseURL(), kAnonKey);
         auto task = supabase.send("GET", "/rest/v1/vaults");
         if (ok) {
-            QCOMPARE(test::waitFor(task), body);
+            QCOMPARE(test::runUntilDone(task), body);
             return;
         }
-        QVERIFY_THROWS_EXCEPTION(Failure, test::waitFor(task));
+        QVERIFY_THROWS_EXCEPTION(Failure, test::runUntilDone(task));
         const auto failure = test::failureOf<Failure>(task);
         QCOMPARE(failure->status, status);
         QTEST(failure->code, "code");
@@ -128,7 +127,7 @@ private slots:
         const Supabase supabase(transport_, QStringLiteral("http://127.0.0.1:%1").arg(port),
                                 kAnonKey);
         auto task = supabase.send("POST", "/auth/v1/otp", QJsonObject{});
-        QVERIFY_THROWS_EXCEPTION(Failure, test::waitFor(task));
+        QVERIFY_THROWS_EXCEPTION(Failure, test::runUntilDone(task));
         QCOMPARE(*test::failureOf<Failure>(task), Supabase::offline());
         QCOMPARE(Supabase::offline().message,
                  QStringLiteral("Couldn't reach Vantoria. Check your connection."));
@@ -136,10 +135,10 @@ private slots:
 
     void oversizedReplyIsRefused() {
         test::LocalHttpServer server;
-        server.setReply(200, QByteArray(QtHttpTransport::kMaxReplyBytes + 1024, 'x'));
+        server.setReply(200, QByteArray(SocketHttpTransport::kMaxReplyBytes + 1024, 'x'));
         const Supabase supabase(transport_, server.baseURL(), kAnonKey);
         auto task = supabase.send("GET", "/rest/v1/vaults");
-        QVERIFY_THROWS_EXCEPTION(Failure, test::waitFor(task));
+        QVERIFY_THROWS_EXCEPTION(Failure, test::runUntilDone(task));
         QCOMPARE(test::failureOf<Failure>(task)->code, QStringLiteral("offline"));
     }
 
@@ -158,18 +157,62 @@ private slots:
         server.setReply(status, "[{\"id\":\"a\"},");
         const Supabase supabase(transport_, server.baseURL(), kAnonKey);
         auto task = supabase.send("GET", "/rest/v1/vaults");
-        QVERIFY_THROWS_EXCEPTION(Failure, test::waitFor(task));
+        QVERIFY_THROWS_EXCEPTION(Failure, test::runUntilDone(task));
         QCOMPARE(*test::failureOf<Failure>(task), Supabase::offline());
     }
 
     // A compressed body shorter than its inflated form is complete, not cut short.
+    void aCompressedReplyIsReadWhole_data() {
+        QTest::addColumn<QByteArray>("encoding");
+        QTest::addColumn<QByteArray>("body");
+        QTest::newRow("deflate") << QByteArray("deflate") << test::zlibbed("[]");
+        QTest::newRow("gzip") << QByteArray("gzip") << test::gzipped("[]");
+    }
     void aCompressedReplyIsReadWhole() {
+        QFETCH(QByteArray, encoding);
+        QFETCH(QByteArray, body);
         test::LocalHttpServer server;
-        server.setContentEncoding("deflate");
-        server.setReply(200, qCompress(QByteArray("[]")).mid(4)); // a zlib stream
+        server.setContentEncoding(encoding);
+        server.setReply(200, body);
         const Supabase supabase(transport_, server.baseURL(), kAnonKey);
         auto task = supabase.send("GET", "/rest/v1/vaults");
-        QCOMPARE(test::waitFor(task), QByteArray("[]"));
+        QCOMPARE(test::runUntilDone(task), QByteArray("[]"));
+    }
+
+    // Whatever its encoding, a reply that did not arrive whole is offline, every time:
+    // the close that cuts it races with the reading, so one try proves little.
+    void aReplyNotWholeIsOfflineEveryTime_data() {
+        QTest::addColumn<QByteArray>("wire");
+        const QByteArray gz = test::gzipped("[]");
+        const QByteArray chunked = "Transfer-Encoding: chunked\r\n";
+        QTest::newRow("gzip cut in half")
+            << test::replyBytes("Content-Encoding: gzip\r\n", gz).chopped(gz.size() / 2);
+        QTest::newRow("gzip without its check bytes")
+            << test::replyBytes("Content-Encoding: gzip\r\n", gz.chopped(8));
+        QTest::newRow("deflate without its check bytes")
+            << test::replyBytes("Content-Encoding: deflate\r\n", test::zlibbed("[]").chopped(4));
+        QTest::newRow("chunked without its last chunk")
+            << test::replyBytes(chunked, "2\r\n[]\r\n", false);
+        QTest::newRow("chunked cut in a chunk") << test::replyBytes(chunked, "4\r\n[{}", false);
+        QTest::newRow("plain cut short") << test::replyBytes("", "[]").chopped(1);
+    }
+    void aReplyNotWholeIsOfflineEveryTime() {
+        QFETCH(QByteArray, wire);
+        test::LocalHttpServer server;
+        server.setRawReply(wire);
+        const Supabase supabase(transport_, server.baseURL(), kAnonKey);
+        int readAsData = 0;
+        for (int attempt = 0; attempt < 300; ++attempt) {
+            auto task = supabase.send("PATCH", "/rest/v1/vaults?id=eq.1", QJsonObject{},
+                                      QStringLiteral("t"), QStringLiteral("return=representation"));
+            try {
+                test::runUntilDone(task);
+                ++readAsData;
+            } catch (const Failure& failure) {
+                QCOMPARE(failure, Supabase::offline());
+            }
+        }
+        QCOMPARE(readAsData, 0);
     }
 
     void timeoutIsOffline() {
@@ -177,7 +220,7 @@ private slots:
         server.setMode(test::LocalHttpServer::Mode::Hang);
         const Supabase supabase(transport_, server.baseURL(), kAnonKey, 300ms);
         auto task = supabase.send("GET", "/rest/v1/vaults");
-        QVERIFY_THROWS_EXCEPTION(Failure, test::waitFor(task, 10s));
+        QVERIFY_THROWS_EXCEPTION(Failure, test::runUntilDone(task, 10s));
         QCOMPARE(test::failureOf<Failure>(task)->code, QStringLiteral("offline"));
         QCOMPARE(server.received.size(), 1);
     }

@@ -5,7 +5,7 @@
 #include "SuperuserDb.h"
 #include "account/MemoryStore.h"
 #include "app/AppModel.h"
-#include "backend/QtHttpTransport.h"
+#include "backend/SocketHttpTransport.h"
 #include "fast/VaultBodies.h"
 #include "fast/VaultProtocol.h"
 #include "fast/VaultRecords.h"
@@ -14,7 +14,6 @@
 #include "support/ScaledClock.h"
 #include "updates/FeedUpdateFramework.h"
 
-#include <QNetworkAccessManager>
 #include <QRandomGenerator>
 #include <QtTest>
 
@@ -42,8 +41,7 @@ struct App {
 
     BackendEnv env = BackendEnv::load();
     ScaledClock clock{20};
-    QNetworkAccessManager network;
-    QtHttpTransport transport{network};
+    SocketHttpTransport transport;
     Supabase supabase{transport, env.baseUrl(), env.anonKey()};
     MemoryStore memory;
     SecureStore& keychain;

@@ -1,5 +1,6 @@
 #include "FlowFixture.h"
 #include "fast/SetupRecord.h"
+#include "support/Compressed.h"
 
 #include <QtTest>
 
@@ -18,6 +19,8 @@ const QString kDidntFinish =
     QStringLiteral("Your last set-up didn't finish, so this passcode may be on your phone.");
 const QString kCouldntCheck = QStringLiteral("Your last set-up didn't finish and couldn't be "
                                              "checked; check your connection and try again.");
+const QString kCannotBeChecked = QStringLiteral("Your last set-up didn't finish and couldn't be "
+                                                "checked, so this passcode may be on your phone.");
 
 std::optional<SetupRecord> storedSetup(MemoryStore& store) {
     const auto bytes = store.load(kSetup);
@@ -202,6 +205,122 @@ private slots:
             QVERIFY(std::holds_alternative<Flow::Fasting>(f.flow.step()));
         }
         QVERIFY(!storedSetup(f.store));
+    }
+
+    // Only a give-up reply known to be whole may say the vault was locked and so remove
+    // the stored passcode; one cut short, however it was encoded, keeps it.
+    void onlyAWholeReplyRemovesThePasscode_data() {
+        QTest::addColumn<QByteArray>("wire");
+        QTest::addColumn<bool>("kept");
+        const QByteArray gz = test::gzipped("[]");
+        const QByteArray gzip = "Content-Encoding: gzip\r\n";
+        const QByteArray chunked = "Transfer-Encoding: chunked\r\n";
+        QTest::newRow("gzip, whole") << test::replyBytes(gzip, gz) << false;
+        QTest::newRow("gzip, without its 8 check bytes")
+            << test::replyBytes(gzip, gz.chopped(8)) << true;
+        QTest::newRow("chunked, whole")
+            << test::replyBytes(chunked, "2\r\n[]\r\n0\r\n\r\n", false) << false;
+        QTest::newRow("chunked, without its last chunk")
+            << test::replyBytes(chunked, "2\r\n[]\r\n", false) << true;
+    }
+    void onlyAWholeReplyRemovesThePasscode() {
+        QFETCH(QByteArray, wire);
+        QFETCH(bool, kept);
+        test::FlowFixture first;
+        runUntil(first, "after create");
+        test::FlowFixture second;
+        relaunch(first, second, kEmail);
+        second.transport.sent.clear();
+        auto load = second.flow.loadRunningFast();
+        test::settle();
+        QCOMPARE(second.transport.lastSent().method, QByteArray("PATCH"));
+        second.transport.replyOverTheWire(wire);
+        test::settle();
+        if (second.transport.waiting() > 0) {
+            second.transport.failTransfer(); // the lookup of the running fast
+            test::settle();
+        }
+        QVERIFY(load.isDone());
+        QCOMPARE(storedSetup(second.store).has_value(), kept);
+        if (kept) {
+            QCOMPARE(second.flow.status(), kCouldntCheck);
+            QCOMPARE(storedSetup(second.store)->vaultID, std::optional<QString>(kVault));
+        }
+    }
+
+    // Items this app never writes, as an older version, a hand edit or a partial write
+    // may leave them: a usable passcode is always shown, with word that the set-up could
+    // not be checked; an item with none is removed. Either way Start is free afterwards.
+    void aDamagedItemIsShownOrRemoved_data() {
+        QTest::addColumn<QByteArray>("stored");
+        QTest::addColumn<QString>("giveUp"); // "": none is sent; "row" or "refused"
+        QTest::addColumn<bool>("shown");
+        const QByteArray vault = "\"vaultID\":\"" + kVault.toUtf8() + "\"";
+        QTest::newRow("empty passcode")
+            << QByteArray("{\"passcode\":\"\",\"startEmail\":\"me@example.com\"}") << "" << false;
+        QTest::newRow("passcode a number")
+            << QByteArray("{\"passcode\":482,\"startEmail\":\"me@example.com\"}") << "" << false;
+        QTest::newRow("not a record") << QByteArray("{\"passco") << "" << false;
+        QTest::newRow("vault id a number")
+            << QByteArray("{\"passcode\":\"0482\",\"startEmail\":\"me@example.com\","
+                          "\"vaultID\":42}")
+            << "" << true;
+        QTest::newRow("vault id not a uuid")
+            << QByteArray("{\"passcode\":\"0482\",\"startEmail\":\"me@example.com\","
+                          "\"vaultID\":\"42; drop\"}")
+            << "" << true;
+        QTest::newRow("no start address") << QByteArray("{\"passcode\":\"0482\"}") << "" << true;
+        QTest::newRow("no start address, open vault") << "{\"passcode\":\"0482\"," + vault + "}"
+                                                      << "row" << true;
+        QTest::newRow("vault id refused by the server")
+            << "{\"passcode\":\"0482\",\"startEmail\":\"me@example.com\"," + vault + "}"
+            << "refused" << true;
+    }
+    void aDamagedItemIsShownOrRemoved() {
+        QFETCH(QByteArray, stored);
+        QFETCH(QString, giveUp);
+        QFETCH(bool, shown);
+        test::FlowFixture f;
+        test::signIn(f, kEmail);
+        f.store.save(stored, kSetup);
+        auto load = f.flow.loadRunningFast();
+        test::settle();
+        if (!giveUp.isEmpty()) {
+            QCOMPARE(f.transport.sent.size(), std::size_t(1));
+            QCOMPARE(test::pathOf(f.transport.lastSent()),
+                     "/rest/v1/vaults?id=eq." + kVault + "&lock_status=eq.setup_incomplete");
+            if (giveUp == "row")
+                f.transport.reply(200, "[{\"id\":\"" + kVault.toUtf8() +
+                                           "\",\"lock_status\":\"setup_incomplete\"}]");
+            else
+                f.transport.reply(400, "{\"code\":\"22P02\",\"message\":\"invalid input\"}");
+            test::settle();
+        }
+        if (f.transport.waiting() > 0) {
+            QVERIFY(!shown);
+            f.transport.reply(200, "[]"); // no running fast
+            test::settle();
+        }
+        QVERIFY(load.isDone());
+        // Nothing but the give-up, and only for a well-formed vault id.
+        for (const HttpRequest& request : f.transport.sent)
+            QVERIFY(!test::pathOf(request).contains(QLatin1String("42")));
+        if (shown) {
+            QCOMPARE(f.flow.stepKind(), Flow::StepKind::Canceled);
+            QCOMPARE(f.flow.stepCode(), QStringLiteral("0482"));
+            QCOMPARE(f.flow.status(), kCannotBeChecked);
+            QVERIFY(storedSetup(f.store));
+            f.flow.startOver();
+        } else {
+            QCOMPARE(f.flow.stepKind(), Flow::StepKind::GetReady);
+            QCOMPARE(f.flow.status(), QString());
+        }
+        QVERIFY(!f.store.load(kSetup));
+        f.transport.sent.clear();
+        auto start = f.flow.start();
+        test::settle();
+        QCOMPARE(f.transport.sent.size(), std::size_t(1));
+        QCOMPARE(test::pathOf(f.transport.lastSent()), QStringLiteral("/functions/v1/start-fast"));
     }
 
     void cancelKeepsTheShownPasscodeWithoutItsVault() {

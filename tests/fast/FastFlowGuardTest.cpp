@@ -175,6 +175,36 @@ private slots:
         QCOMPARE(f.transport.sent.size(), c.requests);
     }
 
+    // Each operation keeps its own guard: called directly, not through its screen entry,
+    // while the passcode is being typed, it does nothing at all.
+    void operationsRefuseWhileBusy_data() {
+        QTest::addColumn<QString>("operation");
+        for (const char* name :
+             {"start", "done", "passcode run", "recovery e-mail", "recovery password"})
+            QTest::newRow(name) << QString::fromLatin1(name);
+    }
+    void operationsRefuseWhileBusy() {
+        QFETCH(QString, operation);
+        test::FlowFixture f;
+        test::signIn(f, kEmail);
+        atSetPasscode(f);
+        f.flow.setKeeper(Flow::Keeper{"k@x.io", "pw"});
+        QVERIFY(f.flow.beginSetPasscode(0));
+        QVERIFY(f.flow.busy());
+
+        auto second = operation == "start"             ? f.flow.start()
+                      : operation == "done"            ? f.flow.done()
+                      : operation == "passcode run"    ? f.flow.setPasscode(0)
+                      : operation == "recovery e-mail" ? f.flow.typeKeeper()
+                                                       : f.flow.typeKeeperPassword(0);
+        test::settle();
+        QVERIFY(second.isDone());
+        f.clock.advance(60s);
+        QVERIFY(f.transport.sent.empty());
+        QCOMPARE(f.mac.scripts.size(), std::size_t(8));
+        QCOMPARE(f.flow.step(), Flow::Step(Flow::RecoveryCheck{}));
+    }
+
     // busy must hold from an operation's first step to its last, nested runs included:
     // a turn with busy false and the old step still current is a turn a click can use.
     void busyHoldsUntilTheOperationHasEnded_data() {
@@ -294,6 +324,55 @@ private slots:
         test::settle();
         QCOMPARE(f.flow.step(), Flow::Step(Flow::GetReady{}));
         QCOMPARE(f.flow.typing()->countdown, 3);
+    }
+
+    // A lookup that answers after an operation has come and gone belongs to a moment
+    // that has passed: the flow stays where that operation left it.
+    void aLookupOvertakenByAFinishedOperationIsDropped() {
+        test::FlowFixture f;
+        test::signIn(f, kEmail);
+        f.flow.setStep(Flow::GetReady{});
+        // The lookup's answer is held back; Start's is a refusal, at once.
+        f.transport.responder = [&](const HttpRequest& request) -> std::optional<HttpReply> {
+            if (test::pathOf(request).startsWith(QLatin1String("/functions/v1/start-fast")))
+                return HttpReply{500, "{\"message\":\"down\"}"};
+            return std::nullopt;
+        };
+        QVERIFY(f.flow.beginLoadRunningFast());
+        test::settle();
+        QCOMPARE(f.transport.waiting(), std::size_t(1));
+        QVERIFY(f.flow.beginStart());
+        f.clock.advance(5s);
+        QVERIFY(!f.flow.busy());
+        const QString refusal = f.flow.status();
+        QVERIFY(refusal.startsWith(QLatin1String("Couldn't start.")));
+
+        const QDateTime lockedAt = f.clock.now().addSecs(-60);
+        f.transport.reply(200, "[" + test::lockedRow(kVault, lockedAt, 3'600'000) + "]");
+        test::settle();
+        QCOMPARE(f.flow.step(), Flow::Step(Flow::GetReady{}));
+        QCOMPARE(f.flow.status(), refusal);
+    }
+
+    // Another person signed in while the lookup waited, without a signed-out moment in
+    // between: the answer is the first person's and is never shown to the second.
+    void aLookupForAnotherAccountIsDropped() {
+        test::FlowFixture f;
+        test::signIn(f, kEmail);
+        auto verify =
+            f.auth.verify(QStringLiteral("other@example.com"), QStringLiteral("12345678"));
+        test::settle();
+        QVERIFY(f.flow.beginLoadRunningFast());
+        test::settle();
+        QCOMPARE(f.transport.waiting(), std::size_t(2));
+        f.transport.reply(200, "{\"access_token\":\"tok2\",\"refresh_token\":\"r2\","
+                               "\"expires_in\":3600,\"user\":{\"email\":\"other@example.com\"}}");
+        test::settle();
+        QCOMPARE(f.auth.email(), QStringLiteral("other@example.com"));
+        const QDateTime lockedAt = f.clock.now().addSecs(-60);
+        f.transport.reply(200, "[" + test::lockedRow(kVault, lockedAt, 3'600'000) + "]");
+        test::settle();
+        QCOMPARE(f.flow.step(), Flow::Step(Flow::Loading{}));
     }
 
     // A pause that fails counts as finished: nothing can stay busy or typing.

@@ -5,6 +5,8 @@
 #include <QCoreApplication>
 #include <QDeadlineTimer>
 #include <QEventLoop>
+#include <QPointer>
+#include <QTimer>
 
 #include <chrono>
 #include <stdexcept>
@@ -23,6 +25,25 @@ T waitFor(const Task<T>& task, std::chrono::milliseconds limit = std::chrono::se
         if (deadline.hasExpired())
             throw std::runtime_error("task did not finish in time");
         QCoreApplication::processEvents(QEventLoop::AllEvents | QEventLoop::WaitForMoreEvents, 20);
+    }
+    return task.result();
+}
+
+// Runs the event loop until `task` is done, woken by the task itself as the app is
+// (no polling), so a reply reaches the code in the order it would in the app.
+// Throws when `limit` passes first.
+template <typename T>
+T runUntilDone(const Task<T>& task, std::chrono::milliseconds limit = std::chrono::seconds(20)) {
+    if (!task.isDone()) {
+        QEventLoop loop;
+        QPointer<QEventLoop> guard(&loop);
+        task.onDone([guard] {
+            if (guard)
+                guard->exit(0);
+        });
+        QTimer::singleShot(limit, &loop, [&loop] { loop.exit(1); });
+        if (loop.exec() != 0 && !task.isDone())
+            throw std::runtime_error("task did not finish in time");
     }
     return task.result();
 }

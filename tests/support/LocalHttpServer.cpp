@@ -63,6 +63,11 @@ void LocalHttpServer::accept() {
 }
 
 void LocalHttpServer::serve(QTcpSocket* socket) {
+    if (mode_ == Mode::Raw) {
+        socket->write(raw_);
+        socket->disconnectFromHost();
+        return;
+    }
     QByteArray reply = "HTTP/1.1 " + QByteArray::number(status_) + " Status\r\n";
     if (!contentType_.isEmpty())
         reply += "Content-Type: " + contentType_ + "\r\n";

@@ -23,7 +23,8 @@ public:
     };
 
     // Hang: never answer. CutShort: announce a longer body than is sent, then close.
-    enum class Mode { Reply, Hang, CutShort };
+    // Raw: send the bytes given to setRawReply as they are, then close.
+    enum class Mode { Reply, Hang, CutShort, Raw };
 
     LocalHttpServer();
     [[nodiscard]] QString baseURL() const;
@@ -32,6 +33,11 @@ public:
     void setMode(Mode mode) { mode_ = mode; }
     // Sends the body as it is with this Content-Encoding header (the body must be encoded).
     void setContentEncoding(QByteArray encoding) { contentEncoding_ = std::move(encoding); }
+    // A whole reply written by the test, framing and all.
+    void setRawReply(QByteArray bytes) {
+        mode_ = Mode::Raw;
+        raw_ = std::move(bytes);
+    }
 
     QList<Received> received;
 
@@ -45,6 +51,7 @@ private:
     int status_ = 200;
     QByteArray body_;
     QByteArray contentType_;
+    QByteArray raw_;
 };
 
 } // namespace vt::test

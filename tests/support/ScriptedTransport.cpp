@@ -1,5 +1,9 @@
 #include "ScriptedTransport.h"
 
+#include "EventLoop.h"
+#include "LocalHttpServer.h"
+#include "backend/SocketHttpTransport.h"
+
 #include <stdexcept>
 
 namespace vt::test {
@@ -31,6 +35,25 @@ void ScriptedTransport::failTransfer() {
     auto next = pending_.front();
     pending_.pop_front();
     next.reply.fail(std::make_exception_ptr(TransferFailed()));
+}
+
+void ScriptedTransport::replyOverTheWire(QByteArray wire) {
+    if (pending_.empty())
+        throw std::logic_error("no request is waiting for a reply");
+    auto next = pending_.front();
+    pending_.pop_front();
+    LocalHttpServer server;
+    server.setRawReply(std::move(wire));
+    HttpRequest request = next.request;
+    request.url =
+        QUrl(server.baseURL() + request.url.toString(QUrl::RemoveScheme | QUrl::RemoveAuthority));
+    SocketHttpTransport transport;
+    const Task<HttpReply> carried = transport.perform(std::move(request));
+    try {
+        next.reply.resolve(runUntilDone(carried));
+    } catch (...) {
+        next.reply.fail(std::current_exception());
+    }
 }
 
 QJsonObject ScriptedTransport::lastBody() const {

@@ -26,6 +26,9 @@ public:
         reply(status, QJsonDocument(body).toJson(QJsonDocument::Compact));
     }
     void failTransfer();
+    // Answers the oldest request with what the production transport reads when a server
+    // sends exactly `wire` (status line, headers, body) and closes the connection.
+    void replyOverTheWire(QByteArray wire);
 
     [[nodiscard]] std::size_t waiting() const { return pending_.size(); }
     [[nodiscard]] const HttpRequest& lastSent() const { return sent.back(); }

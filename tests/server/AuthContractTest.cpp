@@ -238,8 +238,8 @@ private slots:
 
         // Past the interval an older token means it leaked: the session ends.
         QVERIFY(backend->db
-                    .exec("update auth.refresh_tokens set used_at = used_at - "
-                          "interval '11 seconds' where session_id = $1::uuid and used",
+                    .exec("update auth.refresh_tokens set updated_at = updated_at - "
+                          "interval '11 seconds' where session_id = $1::uuid and revoked",
                           {sessionId})
                     .ok);
         expectError(refresh(user.refreshToken), 400, "refresh_token_already_used");
@@ -253,8 +253,8 @@ private slots:
         const auto renewed = refresh(user.refreshToken);
         QCOMPARE(renewed.status, 200);
         QVERIFY(backend->db
-                    .exec("update auth.refresh_tokens set used_at = used_at - "
-                          "interval '1 hour' where session_id = $1::uuid and used",
+                    .exec("update auth.refresh_tokens set updated_at = updated_at - "
+                          "interval '1 hour' where session_id = $1::uuid and revoked",
                           {sessionId})
                     .ok);
         // Rotated an hour ago, but still the one rotated last.
@@ -391,6 +391,61 @@ private slots:
         QCOMPARE(next.status, 200);
     }
 
+    // A project may have only the new publishable key: it stands for the
+    // anon role, alone in apikey or as the bearer too, and a signed-in
+    // person's token goes with it as usual.
+    void publishableKeySignsInAndStarts() {
+        const auto key = backend->env.value("SUPABASE_PUBLISHABLE_KEY").toUtf8();
+        QVERIFY(key.startsWith("sb_publishable_"));
+        const Headers keyOnly = {{"Content-Type", "application/json"}, {"apikey", key}};
+        const auto email = TestAccounts::uniqueEmail("publishable");
+        QCOMPARE(
+            backend->api
+                .sendRaw(
+                    "POST", "/auth/v1/otp",
+                    QJsonDocument(QJsonObject{{"email", email}, {"create_user", true}}).toJson(),
+                    keyOnly)
+                .status,
+            200);
+        const auto code = MailboxReader::signInCode(backend->mailbox.take(email, "sign-in code"));
+        const auto session = backend->api.sendRaw(
+            "POST", "/auth/v1/verify",
+            QJsonDocument(QJsonObject{{"email", email}, {"token", code}, {"type", "email"}})
+                .toJson(),
+            keyOnly);
+        QCOMPARE(session.status, 200);
+        const auto token = session.object()["access_token"].toString().toUtf8();
+        const auto userId = session.object()["user"].toObject()["id"].toString();
+        QVERIFY(!token.isEmpty());
+
+        auto signedIn = keyOnly;
+        signedIn.append({"Authorization", "Bearer " + token});
+        const auto start = backend->api.sendRaw("POST", "/functions/v1/start-fast",
+                                                R"({"delay_duration_ms": 600000})", signedIn);
+        backend->db.exec("update private.recovery_accounts set reserved_by = null, "
+                         "reserved_until = null where reserved_by = $1::uuid",
+                         {userId});
+        QCOMPARE(start.status, 200);
+        QVERIFY(!start.object()["recovery"].toObject()["email"].toString().isEmpty());
+        QCOMPARE(backend->api.sendRaw("GET", vaultLatest(), {}, signedIn).status, 200);
+
+        // Without a session the key is the anon role: no vaults, no Start.
+        auto asBearer = keyOnly;
+        asBearer.append({"Authorization", "Bearer " + key});
+        for (const auto& headers : {keyOnly, asBearer}) {
+            const auto anonymous = backend->api.sendRaw(
+                "POST", "/functions/v1/start-fast", R"({"delay_duration_ms": 600000})", headers);
+            QCOMPARE(anonymous.status, 401);
+            QCOMPARE(anonymous.object()["error_code"].toString(), "not_signed_in");
+        }
+        // A key of the same form that is not the project's is refused.
+        const auto forged = backend->api.sendRaw(
+            "POST", "/auth/v1/otp", QJsonDocument(QJsonObject{{"email", email}}).toJson(),
+            {{"Content-Type", "application/json"},
+             {"apikey", "sb_publishable_" + QByteArray(32, 'A')}});
+        QCOMPARE(forged.status, 401);
+    }
+
     void userTokenIsNoApiKey() {
         const auto user = backend->accounts.signIn("apikey");
         QVERIFY(user.signedIn());
@@ -420,10 +475,10 @@ private slots:
             backend->db.exec("select count(*) from auth.one_time_codes "
                              "where position(convert_to($1, 'UTF8') in code_hash) > 0",
                              {code});
-        const auto tokens =
-            backend->db.exec("select count(*) from auth.refresh_tokens "
-                             "where position(convert_to($1, 'UTF8') in token_hash) > 0",
-                             {refreshToken});
+        const auto tokens = backend->db.exec("select count(*) from auth.refresh_tokens "
+                                             "where strpos(token, $1) > 0 or strpos(token, "
+                                             "encode(convert_to($1, 'UTF8'), 'hex')) > 0",
+                                             {refreshToken});
         QVERIFY(codes.ok && tokens.ok);
         QCOMPARE(codes.rows.value(0).value(0), "0");
         QCOMPARE(tokens.rows.value(0).value(0), "0");

@@ -6,6 +6,7 @@
 #include "BackendFixture.h"
 #include "VaultSteps.h"
 
+#include <QScopeGuard>
 #include <QtTest>
 
 #include <memory>
@@ -203,6 +204,8 @@ private slots:
                   "else private.fast_holds_account(v, (select unfinished_grace "
                   "from private.recovery_pool_limits)) end");
         QVERIFY(heldHere >= 0);
+        // The fixture's share comes back however the test ends.
+        const auto restore = qScopeGuard([&] { setPerAddress(before.rows.value(0).value(0)); });
         QVERIFY(setPerAddress(QString::number(heldHere + 2)));
         QList<QPair<TestUser, QString>> fasts;
         int granted = 0;
@@ -240,7 +243,6 @@ private slots:
         QVERIFY2(there.ok, qPrintable(there.message));
         QVERIFY(dropReservation(elsewhere));
 
-        QVERIFY(setPerAddress(before.rows.value(0).value(0)));
         for (const auto& [person, id] : fasts) {
             QVERIFY(finish(person, id));
         }

@@ -79,6 +79,9 @@ begin
   -- One Start at a time per caller, so two at once cannot take two accounts.
   perform pg_advisory_xact_lock(hashtextextended('start_fast:' || v_caller::text, 0));
   select * into v_limits from private.recovery_pool_limits;
+  if not found then
+    raise exception 'private.recovery_pool_limits has lost its row; insert it again (default values)';
+  end if;
 
   -- A repeated Start gets the account it already has, for another hour.
   select * into v_account from private.recovery_accounts a

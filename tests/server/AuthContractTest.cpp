@@ -456,6 +456,74 @@ private slots:
         QCOMPARE(reply.status, 401);
     }
 
+    // The auth tables have the hosted auth service's shape in every column
+    // that the migrations or the stand-in touch, so that SQL written against
+    // one runs against the other.
+    void authTablesHaveTheHostedShape_data() {
+        QTest::addColumn<QString>("table");
+        QTest::addColumn<QString>("column");
+        QTest::addColumn<QString>("type");
+        QTest::addColumn<QString>("nullable");
+        QTest::addColumn<QString>("defaultValue");
+        const auto row = [](const char* table, const char* column, const char* type,
+                            const char* nullable, const char* defaultValue = "") {
+            QTest::addRow("%s.%s", table, column)
+                << table << column << type << nullable << defaultValue;
+        };
+        row("users", "id", "uuid", "NO");
+        row("users", "email", "character varying(255)", "YES");
+        row("users", "aud", "character varying(255)", "YES");
+        row("users", "role", "character varying(255)", "YES");
+        row("users", "email_confirmed_at", "timestamp with time zone", "YES");
+        row("users", "last_sign_in_at", "timestamp with time zone", "YES");
+        row("users", "raw_app_meta_data", "jsonb", "YES");
+        row("users", "created_at", "timestamp with time zone", "YES");
+        row("users", "updated_at", "timestamp with time zone", "YES");
+        row("users", "confirmed_at", "timestamp with time zone", "YES");
+        row("users", "is_sso_user", "boolean", "NO", "false");
+        row("users", "is_anonymous", "boolean", "NO", "false");
+        row("sessions", "id", "uuid", "NO");
+        row("sessions", "user_id", "uuid", "NO");
+        row("sessions", "created_at", "timestamp with time zone", "YES");
+        row("sessions", "updated_at", "timestamp with time zone", "YES");
+        row("refresh_tokens", "id", "bigint", "NO",
+            "nextval('auth.refresh_tokens_id_seq'::regclass)");
+        row("refresh_tokens", "token", "character varying(255)", "YES");
+        row("refresh_tokens", "user_id", "character varying(255)", "YES");
+        row("refresh_tokens", "revoked", "boolean", "YES");
+        row("refresh_tokens", "parent", "character varying(255)", "YES");
+        row("refresh_tokens", "session_id", "uuid", "YES");
+        row("refresh_tokens", "created_at", "timestamp with time zone", "YES");
+        row("refresh_tokens", "updated_at", "timestamp with time zone", "YES");
+    }
+    void authTablesHaveTheHostedShape() {
+        QFETCH(QString, table);
+        QFETCH(QString, column);
+        QFETCH(QString, type);
+        QFETCH(QString, nullable);
+        QFETCH(QString, defaultValue);
+        const auto found = backend->db.exec(
+            "select format_type(a.atttypid, a.atttypmod), "
+            "case when a.attnotnull then 'NO' else 'YES' end, "
+            "coalesce(pg_get_expr(d.adbin, d.adrelid), '') "
+            "from pg_attribute a left join pg_attrdef d "
+            "on d.adrelid = a.attrelid and d.adnum = a.attnum and a.attgenerated = '' "
+            "where a.attrelid = ('auth.' || $1)::regclass and a.attname = $2 "
+            "and not a.attisdropped",
+            {table, column});
+        QVERIFY(found.ok);
+        QCOMPARE(found.rows.size(), 1);
+        QCOMPARE(found.rows[0], QStringList({type, nullable, defaultValue}));
+    }
+
+    void emailIsUniqueAmongNonSsoUsersOnly() {
+        const auto index =
+            backend->db.exec("select pg_get_indexdef('auth.users_email_partial_key'::regclass)");
+        QVERIFY(index.ok);
+        QVERIFY(index.rows.value(0).value(0).contains("UNIQUE INDEX"));
+        QVERIFY(index.rows.value(0).value(0).contains("WHERE (is_sso_user = false)"));
+    }
+
     // Codes and tokens go to the mail file and the reply only.
     void secretsStayOutOfTheLogs() {
         const auto email = TestAccounts::uniqueEmail("logs");

@@ -1,13 +1,8 @@
 -- The local auth service's own operations. Each runs as one statement from
 -- vantoria-server's auth connection (role supabase_auth_admin); codes and
--- refresh tokens arrive here only as keyed hashes. Safe to run on every start.
+-- refresh tokens arrive here only as keyed hashes (kept in hex). Safe to run on every start.
 
 set role supabase_auth_admin;
-
--- A refresh token remembers the token it replaced and when it was itself
--- replaced, for the reuse rules of refresh_session.
-alter table auth.refresh_tokens add column if not exists parent bytea;
-alter table auth.refresh_tokens add column if not exists used_at timestamptz;
 
 create or replace function auth.user_json(u auth.users) returns json
 language sql stable
@@ -39,7 +34,11 @@ declare
   v_sent_at timestamptz;
 begin
   if p_create_user then
-    insert into auth.users (email) values (p_email) on conflict (email) do nothing;
+    insert into auth.users (id, aud, "role", email, raw_app_meta_data, raw_user_meta_data,
+                            created_at, updated_at)
+    values (gen_random_uuid(), 'authenticated', 'authenticated', p_email,
+            '{"provider": "email", "providers": ["email"]}', '{}', now(), now())
+    on conflict (email) where (is_sso_user = false) do nothing;
   elsif not exists (select 1 from auth.users u where u.email = p_email) then
     return query select 'signups_disabled'::text, 0;
     return;
@@ -97,9 +96,12 @@ begin
   if not found then
     return;
   end if;
-  insert into auth.sessions (user_id) values (v_user.id) returning id into v_session;
-  insert into auth.refresh_tokens (token_hash, session_id) values (p_refresh_hash, v_session);
-  return query select v_session, v_user.id, v_user.email, auth.user_json(v_user);
+  insert into auth.sessions (id, user_id, created_at, updated_at)
+    values (gen_random_uuid(), v_user.id, now(), now())
+    returning id into v_session;
+  insert into auth.refresh_tokens (token, user_id, revoked, session_id, created_at, updated_at)
+    values (encode(p_refresh_hash, 'hex'), v_user.id::text, false, v_session, now(), now());
+  return query select v_session, v_user.id, v_user.email::text, auth.user_json(v_user);
 end
 $$;
 
@@ -118,20 +120,21 @@ declare
   v_active auth.refresh_tokens;
   v_user auth.users;
 begin
-  select * into v_token from auth.refresh_tokens t where t.token_hash = p_token_hash for update;
+  select * into v_token from auth.refresh_tokens t
+    where t.token = encode(p_token_hash, 'hex') for update;
   if not found then
     return query select 'not_found'::text, null::uuid, null::uuid, null::text, null::json;
     return;
   end if;
-  if v_token.used then
+  if v_token.revoked then
     select * into v_active from auth.refresh_tokens t
-      where t.session_id = v_token.session_id and not t.used
-      order by t.created_at desc
+      where t.session_id = v_token.session_id and not t.revoked
+      order by t.id desc
       limit 1
       for update;
-    if v_active.token_hash is null
-       or not (coalesce(v_active.parent = p_token_hash, false)
-               or coalesce(v_token.used_at > now() - interval '10 seconds', false)) then
+    if v_active.id is null
+       or not (coalesce(v_active.parent = v_token.token, false)
+               or coalesce(v_token.updated_at > now() - interval '10 seconds', false)) then
       delete from auth.sessions s where s.id = v_token.session_id;
       return query select 'already_used'::text, null::uuid, null::uuid, null::text, null::json;
       return;
@@ -139,14 +142,16 @@ begin
     v_token := v_active;
   end if;
 
-  update auth.refresh_tokens t set used = true, used_at = now()
-    where t.token_hash = v_token.token_hash;
-  insert into auth.refresh_tokens (token_hash, session_id, parent)
-    values (p_new_hash, v_token.session_id, v_token.token_hash);
+  update auth.refresh_tokens t set revoked = true, updated_at = now()
+    where t.id = v_token.id;
+  insert into auth.refresh_tokens (token, user_id, revoked, session_id, parent, created_at, updated_at)
+    values (encode(p_new_hash, 'hex'), v_token.user_id, false, v_token.session_id, v_token.token,
+            now(), now());
   select u.* into v_user from auth.users u
     join auth.sessions s on s.user_id = u.id
     where s.id = v_token.session_id;
-  return query select 'ok'::text, v_token.session_id, v_user.id, v_user.email, auth.user_json(v_user);
+  return query select 'ok'::text, v_token.session_id, v_user.id, v_user.email::text,
+    auth.user_json(v_user);
 end
 $$;
 

@@ -60,6 +60,14 @@ void AuthRoutes::install(http::Router& server) {
                requireApiKey(keys_, [this](const auto& req, auto& res) { logout(req, res); }));
     server.add("GET", "/auth/v1/user",
                requireApiKey(keys_, [this](const auto& req, auto& res) { user(req, res); }));
+    // What a client may learn of the sign-in settings: e-mail codes only.
+    server.add("GET", "/auth/v1/settings", requireApiKey(keys_, [](const auto&, auto& res) {
+                   replies::json(
+                       res, 200,
+                       R"({"external":{"email":true,"phone":false,"anonymous_users":false},)"
+                       R"("disable_signup":false,"mailer_autoconfirm":false,)"
+                       R"("phone_autoconfirm":false,"sms_provider":"","saml_enabled":false})");
+               }));
 }
 
 std::string AuthRoutes::codeHash(const std::string& email, const std::string& code) const {

@@ -80,6 +80,8 @@ ParsedCommand parseCommandLine(const std::vector<std::string>& arguments) {
         command.kind = ParsedCommand::Kind::Serve;
     } else if (arguments[0] == "anon-key") {
         command.kind = ParsedCommand::Kind::AnonKey;
+    } else if (arguments[0] == "publishable-key") {
+        command.kind = ParsedCommand::Kind::PublishableKey;
     } else {
         throw std::invalid_argument("unknown command: " + arguments[0]);
     }
@@ -107,6 +109,7 @@ ParsedCommand parseCommandLine(const std::vector<std::string>& arguments) {
 const char* usageText() {
     return "usage: vantoria-server serve --pg-host SOCKET_DIR --mailbox DIR [options]\n"
            "       vantoria-server anon-key [--jwt-secret-file FILE]\n"
+           "       vantoria-server publishable-key [--jwt-secret-file FILE]\n"
            "\n"
            "The JWT secret comes from --jwt-secret-file FILE (mode 0600) or, without\n"
            "that option, from the environment variable VANTORIA_JWT_SECRET.\n"

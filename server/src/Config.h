@@ -32,7 +32,7 @@ struct ServerConfig {
 };
 
 struct ParsedCommand {
-    enum class Kind { Serve, AnonKey, Help };
+    enum class Kind { Serve, AnonKey, PublishableKey, Help };
     Kind kind = Kind::Help;
     ServerConfig config;
 };

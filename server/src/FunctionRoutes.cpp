@@ -13,6 +13,10 @@ namespace vt::server {
 void FunctionRoutes::install(http::Router& server) {
     server.add("POST", "/functions/v1/start-fast",
                requireApiKey(keys_, [this](const auto& req, auto& res) { startFast(req, res); }));
+    // The stand-in mails passcodes by itself: no caller holds the mailer's secret.
+    server.add("POST", "/functions/v1/pin-mailer", [](const auto&, auto& res) {
+        replies::serviceError(res, 401, "unauthorized", "This function is for the scheduler only.");
+    });
     server.add("POST", "/functions/v1/*", [](const auto&, auto& res) {
         replies::serviceError(res, 404, "not_found", "Requested function was not found");
     });

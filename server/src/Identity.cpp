@@ -3,6 +3,9 @@
 #include "HttpReplies.h"
 #include "Jwt.h"
 
+#include <nlohmann/json.hpp>
+
+#include <algorithm>
 #include <cctype>
 
 namespace vt::server {
@@ -12,7 +15,41 @@ std::string stringClaim(const nlohmann::json& claims, const char* name) {
     const auto found = claims.find(name);
     return found != claims.end() && found->is_string() ? found->get<std::string>() : std::string();
 }
+bool startsWith(const std::string& text, const char* prefix) {
+    return text.rfind(prefix, 0) == 0;
+}
+
+std::string lowerCase(std::string text) {
+    std::transform(text.begin(), text.end(), text.begin(),
+                   [](unsigned char c) { return static_cast<char>(std::tolower(c)); });
+    return text;
+}
+
+std::string clientKey(const std::string& address) {
+    if (startsWith(address, "127.") || startsWith(address, "::ffff:127.") || address == "::1") {
+        return "127.0.0.1";
+    }
+    return address;
+}
+
+Identity anonymousIdentity() {
+    return Identity{"anon", R"({"role":"anon"})", {}, {}, {}};
+}
 } // namespace
+
+std::string requestHeadersJson(const http::Request& request) {
+    auto headers = nlohmann::json::object();
+    for (const auto& [name, value] : request.headers) {
+        auto key = lowerCase(name);
+        if (key == "authorization" || key == "apikey" || key == "cookie" ||
+            key == "x-forwarded-for" || headers.contains(key)) {
+            continue;
+        }
+        headers[key] = value;
+    }
+    headers["x-forwarded-for"] = clientKey(request.clientAddress);
+    return headers.dump(-1, ' ', false, nlohmann::json::error_handler_t::replace);
+}
 
 bool isUuid(const std::string& text) {
     if (text.size() != 36) {
@@ -37,6 +74,11 @@ std::variant<Identity, IdentityRefusal> identify(const http::Request& request, c
     } else {
         token = request.header("apikey");
     }
+    if (token == keys.publishable) {
+        auto identity = anonymousIdentity();
+        identity.headersJson = requestHeadersJson(request);
+        return identity;
+    }
 
     const auto verified = jwt::verify(token, keys.jwt, now);
     if (verified.outcome == jwt::Outcome::Expired) {
@@ -47,7 +89,7 @@ std::variant<Identity, IdentityRefusal> identify(const http::Request& request, c
     }
     Identity identity{stringClaim(verified.claims, "role"), verified.claims.dump(),
                       stringClaim(verified.claims, "sub"),
-                      stringClaim(verified.claims, "session_id")};
+                      stringClaim(verified.claims, "session_id"), requestHeadersJson(request)};
     if (identity.role == "anon") {
         identity.userId.clear();
         identity.sessionId.clear();
@@ -62,6 +104,9 @@ std::variant<Identity, IdentityRefusal> identify(const http::Request& request, c
 ApiKeyCheck checkApiKey(const http::Request& request, const Keys& keys, std::int64_t now) {
     if (!request.hasHeader("apikey")) {
         return ApiKeyCheck::Missing;
+    }
+    if (request.header("apikey") == keys.publishable) {
+        return ApiKeyCheck::Valid;
     }
     const auto verified = jwt::verify(request.header("apikey"), keys.jwt, now);
     if (verified.outcome != jwt::Outcome::Valid) {

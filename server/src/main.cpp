@@ -21,6 +21,10 @@ int printAnonKey(const vt::server::ServerConfig& config) {
     std::cout << vt::server::tokens::anonKey(keys, issuedAt) << '\n';
     return 0;
 }
+int printPublishableKey(const vt::server::ServerConfig& config) {
+    std::cout << vt::server::Keys::load(config.jwtSecretFile).publishable << '\n';
+    return 0;
+}
 } // namespace
 
 int main(int argc, char** argv) {
@@ -31,6 +35,8 @@ int main(int argc, char** argv) {
             return vt::server::serve(command.config);
         case vt::server::ParsedCommand::Kind::AnonKey:
             return printAnonKey(command.config);
+        case vt::server::ParsedCommand::Kind::PublishableKey:
+            return printPublishableKey(command.config);
         case vt::server::ParsedCommand::Kind::Help:
             std::cout << vt::server::usageText();
             return 0;

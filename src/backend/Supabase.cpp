@@ -55,8 +55,14 @@ Task<QByteArray> Supabase::send(QString method, QString path, std::optional<QJso
     if (prefer)
         request.headers.emplaceBack("Prefer", prefer->toUtf8());
     request.headers.emplaceBack("apikey", anonKey_.toUtf8());
-    request.headers.emplaceBack("Authorization",
-                                "Bearer " + (accessToken ? *accessToken : anonKey_).toUtf8());
+    // A publishable key ("sb_...") is no JWT: the gateway reads it from
+    // apikey alone and a bearer that is no JWT is refused, so a call outside
+    // a session carries none. The legacy anon key is a JWT and stands in as
+    // the bearer.
+    if (accessToken)
+        request.headers.emplaceBack("Authorization", "Bearer " + accessToken->toUtf8());
+    else if (!anonKey_.startsWith(QLatin1String("sb_")))
+        request.headers.emplaceBack("Authorization", "Bearer " + anonKey_.toUtf8());
     if (body)
         request.body = QJsonDocument(*body).toJson(QJsonDocument::Compact);
 

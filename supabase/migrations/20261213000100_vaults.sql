@@ -35,8 +35,9 @@ create table public.vault_pins (
 alter table public.vaults enable row level security;
 alter table public.vault_pins enable row level security;
 
--- Hosted projects grant the API roles everything in public by default: take
--- it all back and hand out only what the app's requests need.
+-- Whatever the API roles were granted on new tables in public (older hosted
+-- projects granted them everything, newer ones nothing), take it all back and
+-- hand out only what the app's requests need.
 revoke all on table public.vaults from public, anon, authenticated;
 revoke all on table public.vault_pins from public, anon, authenticated;
 

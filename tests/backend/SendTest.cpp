@@ -14,6 +14,7 @@ using Failure = Supabase::Failure;
 
 namespace {
 const QString kAnonKey = QStringLiteral("anon-key-123");
+const QString kPublishableKey = QStringLiteral("sb_publishable_Xa3kT9_example");
 
 std::optional<QJsonObject> bodyFrom(const QByteArray& json) {
     if (json.isEmpty())
@@ -38,21 +39,32 @@ private slots:
         QTest::addColumn<QByteArray>("body");
         QTest::addColumn<QString>("token");
         QTest::addColumn<QString>("prefer");
+        QTest::addColumn<QString>("key");
 
         QTest::newRow("auth call with body, public key")
             << "POST"
             << "/auth/v1/otp" << QByteArray("{\"create_user\":true,\"email\":\"a@b.c\"}")
-            << QString() << QString();
+            << QString() << QString() << kAnonKey;
         QTest::newRow("GET without body, with token")
             << "GET"
-            << "/rest/v1/vaults?select=id&limit=1" << QByteArray() << "tok.en.1" << QString();
+            << "/rest/v1/vaults?select=id&limit=1" << QByteArray() << "tok.en.1" << QString()
+            << kAnonKey;
         QTest::newRow("PATCH with prefer")
             << "PATCH"
             << "/rest/v1/vaults?id=eq.1" << QByteArray("{\"lock_status\":\"unlocked\"}") << "t"
-            << "return=representation";
+            << "return=representation" << kAnonKey;
         QTest::newRow("empty object body")
             << "POST"
-            << "/auth/v1/logout" << QByteArray("{}") << "t" << QString();
+            << "/auth/v1/logout" << QByteArray("{}") << "t" << QString() << kAnonKey;
+        // A publishable key goes in apikey only; a session's token is still the bearer.
+        QTest::newRow("auth call, publishable key")
+            << "POST"
+            << "/auth/v1/verify" << QByteArray("{\"email\":\"a@b.c\"}") << QString() << QString()
+            << kPublishableKey;
+        QTest::newRow("function call with token, publishable key")
+            << "POST"
+            << "/functions/v1/start-fast" << QByteArray("{\"delay_duration_ms\":300000}")
+            << "tok.en.2" << QString() << kPublishableKey;
     }
     void sendsExactlyTheseHeaders() {
         QFETCH(QString, method);
@@ -60,10 +72,11 @@ private slots:
         QFETCH(QByteArray, body);
         QFETCH(QString, token);
         QFETCH(QString, prefer);
+        QFETCH(QString, key);
 
         test::LocalHttpServer server;
         server.setReply(200, "{\"ok\":true}");
-        const Supabase supabase(transport_, server.baseURL(), kAnonKey);
+        const Supabase supabase(transport_, server.baseURL(), key);
         const auto reply = test::runUntilDone(supabase.send(
             method, path, bodyFrom(body), optionalString(token), optionalString(prefer)));
         QCOMPARE(reply, QByteArray("{\"ok\":true}"));
@@ -73,10 +86,11 @@ private slots:
         QCOMPARE(got.method, method.toUtf8());
         QCOMPARE(got.target, path.toUtf8());
         QCOMPARE(got.header("content-type"), std::optional<QByteArray>("application/json"));
-        QCOMPARE(got.header("apikey"), std::optional<QByteArray>(kAnonKey.toUtf8()));
-        const QString bearer = token.isNull() ? kAnonKey : token;
+        QCOMPARE(got.header("apikey"), std::optional<QByteArray>(key.toUtf8()));
+        const QString bearer = !token.isNull() ? token : key == kPublishableKey ? QString() : key;
         QCOMPARE(got.header("authorization"),
-                 std::optional<QByteArray>("Bearer " + bearer.toUtf8()));
+                 bearer.isNull() ? std::nullopt
+                                 : std::optional<QByteArray>("Bearer " + bearer.toUtf8()));
         QCOMPARE(got.header("prefer"),
                  prefer.isNull() ? std::nullopt : std::optional<QByteArray>(prefer.toUtf8()));
         if (body.isEmpty())

@@ -29,9 +29,10 @@ inline QString freshAddress(const char* tag) {
 
 // The app as it runs, minus its window: model objects on real HTTP and the simulated Mac,
 // with the prescribed pauses shortened twenty times. Its secure store is `store`, or
-// one in memory for this run only.
+// one in memory for this run only; its public key is `publicKey`, or the anon key.
 struct App {
-    explicit App(SecureStore* store = nullptr) : keychain(store ? *store : memory) {
+    explicit App(SecureStore* store = nullptr, const QString& publicKey = {})
+        : key(publicKey.isEmpty() ? env.anonKey() : publicKey), keychain(store ? *store : memory) {
         mac.privacy().setAccessibilityTrusted(true);
         mac.privacy().setConsentPolicy(sim::SimPrivacy::ConsentPolicy::AlwaysAllow);
         mac.openMirroring();
@@ -40,9 +41,10 @@ struct App {
     }
 
     BackendEnv env = BackendEnv::load();
+    QString key;
     ScaledClock clock{20};
     SocketHttpTransport transport;
-    Supabase supabase{transport, env.baseUrl(), env.anonKey()};
+    Supabase supabase{transport, env.baseUrl(), key};
     MemoryStore memory;
     SecureStore& keychain;
     FeedUpdateFramework updates{transport, QString(), QStringLiteral("1.0")};

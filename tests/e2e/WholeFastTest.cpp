@@ -69,6 +69,21 @@ private slots:
         QCOMPARE(row.rows.value(0).value(0), QStringLiteral("unlocked"));
     }
 
+    // A project with only the new publishable key: the app signs in and starts with it.
+    void signInAndStartWithAPublishableKey() {
+        const QString key = test::BackendEnv::load().value("SUPABASE_PUBLISHABLE_KEY");
+        QVERIFY(key.startsWith("sb_publishable_"));
+        App app(nullptr, key);
+        app.signIn(freshAddress("publishable"));
+        test::waitFor(app.flow().loadRunningFast());
+        QCOMPARE(app.flow().step(), Flow::Step(Flow::GetReady{}));
+        test::waitFor(app.flow().start(), 30s);
+        QCOMPARE(app.flow().status(), QString());
+        QCOMPARE(app.flow().step(), Flow::Step(Flow::RecoveryCheck{}));
+        QVERIFY(app.flow().keeper());
+        QVERIFY(app.flow().keeper()->email.endsWith("@example.com"));
+    }
+
     // Cancel after Done created the vault but could not lock it: the passcode is shown,
     // and the created vault is given up on the server, never locked.
     void cancelAfterCreateShowsThePasscodeAndGivesTheVaultUp() {

@@ -238,8 +238,8 @@ private slots:
 
         // Past the interval an older token means it leaked: the session ends.
         QVERIFY(backend->db
-                    .exec("update auth.refresh_tokens set used_at = used_at - "
-                          "interval '11 seconds' where session_id = $1::uuid and used",
+                    .exec("update auth.refresh_tokens set updated_at = updated_at - "
+                          "interval '11 seconds' where session_id = $1::uuid and revoked",
                           {sessionId})
                     .ok);
         expectError(refresh(user.refreshToken), 400, "refresh_token_already_used");
@@ -253,8 +253,8 @@ private slots:
         const auto renewed = refresh(user.refreshToken);
         QCOMPARE(renewed.status, 200);
         QVERIFY(backend->db
-                    .exec("update auth.refresh_tokens set used_at = used_at - "
-                          "interval '1 hour' where session_id = $1::uuid and used",
+                    .exec("update auth.refresh_tokens set updated_at = updated_at - "
+                          "interval '1 hour' where session_id = $1::uuid and revoked",
                           {sessionId})
                     .ok);
         // Rotated an hour ago, but still the one rotated last.
@@ -391,6 +391,61 @@ private slots:
         QCOMPARE(next.status, 200);
     }
 
+    // A project may have only the new publishable key: it stands for the
+    // anon role, alone in apikey or as the bearer too, and a signed-in
+    // person's token goes with it as usual.
+    void publishableKeySignsInAndStarts() {
+        const auto key = backend->env.value("SUPABASE_PUBLISHABLE_KEY").toUtf8();
+        QVERIFY(key.startsWith("sb_publishable_"));
+        const Headers keyOnly = {{"Content-Type", "application/json"}, {"apikey", key}};
+        const auto email = TestAccounts::uniqueEmail("publishable");
+        QCOMPARE(
+            backend->api
+                .sendRaw(
+                    "POST", "/auth/v1/otp",
+                    QJsonDocument(QJsonObject{{"email", email}, {"create_user", true}}).toJson(),
+                    keyOnly)
+                .status,
+            200);
+        const auto code = MailboxReader::signInCode(backend->mailbox.take(email, "sign-in code"));
+        const auto session = backend->api.sendRaw(
+            "POST", "/auth/v1/verify",
+            QJsonDocument(QJsonObject{{"email", email}, {"token", code}, {"type", "email"}})
+                .toJson(),
+            keyOnly);
+        QCOMPARE(session.status, 200);
+        const auto token = session.object()["access_token"].toString().toUtf8();
+        const auto userId = session.object()["user"].toObject()["id"].toString();
+        QVERIFY(!token.isEmpty());
+
+        auto signedIn = keyOnly;
+        signedIn.append({"Authorization", "Bearer " + token});
+        const auto start = backend->api.sendRaw("POST", "/functions/v1/start-fast",
+                                                R"({"delay_duration_ms": 600000})", signedIn);
+        backend->db.exec("update private.recovery_accounts set reserved_by = null, "
+                         "reserved_until = null where reserved_by = $1::uuid",
+                         {userId});
+        QCOMPARE(start.status, 200);
+        QVERIFY(!start.object()["recovery"].toObject()["email"].toString().isEmpty());
+        QCOMPARE(backend->api.sendRaw("GET", vaultLatest(), {}, signedIn).status, 200);
+
+        // Without a session the key is the anon role: no vaults, no Start.
+        auto asBearer = keyOnly;
+        asBearer.append({"Authorization", "Bearer " + key});
+        for (const auto& headers : {keyOnly, asBearer}) {
+            const auto anonymous = backend->api.sendRaw(
+                "POST", "/functions/v1/start-fast", R"({"delay_duration_ms": 600000})", headers);
+            QCOMPARE(anonymous.status, 401);
+            QCOMPARE(anonymous.object()["error_code"].toString(), "not_signed_in");
+        }
+        // A key of the same form that is not the project's is refused.
+        const auto forged = backend->api.sendRaw(
+            "POST", "/auth/v1/otp", QJsonDocument(QJsonObject{{"email", email}}).toJson(),
+            {{"Content-Type", "application/json"},
+             {"apikey", "sb_publishable_" + QByteArray(32, 'A')}});
+        QCOMPARE(forged.status, 401);
+    }
+
     void userTokenIsNoApiKey() {
         const auto user = backend->accounts.signIn("apikey");
         QVERIFY(user.signedIn());
@@ -399,6 +454,74 @@ private slots:
                                  {{"apikey", user.accessToken.toUtf8()},
                                   {"Authorization", "Bearer " + user.accessToken.toUtf8()}});
         QCOMPARE(reply.status, 401);
+    }
+
+    // The auth tables have the hosted auth service's shape in every column
+    // that the migrations or the stand-in touch, so that SQL written against
+    // one runs against the other.
+    void authTablesHaveTheHostedShape_data() {
+        QTest::addColumn<QString>("table");
+        QTest::addColumn<QString>("column");
+        QTest::addColumn<QString>("type");
+        QTest::addColumn<QString>("nullable");
+        QTest::addColumn<QString>("defaultValue");
+        const auto row = [](const char* table, const char* column, const char* type,
+                            const char* nullable, const char* defaultValue = "") {
+            QTest::addRow("%s.%s", table, column)
+                << table << column << type << nullable << defaultValue;
+        };
+        row("users", "id", "uuid", "NO");
+        row("users", "email", "character varying(255)", "YES");
+        row("users", "aud", "character varying(255)", "YES");
+        row("users", "role", "character varying(255)", "YES");
+        row("users", "email_confirmed_at", "timestamp with time zone", "YES");
+        row("users", "last_sign_in_at", "timestamp with time zone", "YES");
+        row("users", "raw_app_meta_data", "jsonb", "YES");
+        row("users", "created_at", "timestamp with time zone", "YES");
+        row("users", "updated_at", "timestamp with time zone", "YES");
+        row("users", "confirmed_at", "timestamp with time zone", "YES");
+        row("users", "is_sso_user", "boolean", "NO", "false");
+        row("users", "is_anonymous", "boolean", "NO", "false");
+        row("sessions", "id", "uuid", "NO");
+        row("sessions", "user_id", "uuid", "NO");
+        row("sessions", "created_at", "timestamp with time zone", "YES");
+        row("sessions", "updated_at", "timestamp with time zone", "YES");
+        row("refresh_tokens", "id", "bigint", "NO",
+            "nextval('auth.refresh_tokens_id_seq'::regclass)");
+        row("refresh_tokens", "token", "character varying(255)", "YES");
+        row("refresh_tokens", "user_id", "character varying(255)", "YES");
+        row("refresh_tokens", "revoked", "boolean", "YES");
+        row("refresh_tokens", "parent", "character varying(255)", "YES");
+        row("refresh_tokens", "session_id", "uuid", "YES");
+        row("refresh_tokens", "created_at", "timestamp with time zone", "YES");
+        row("refresh_tokens", "updated_at", "timestamp with time zone", "YES");
+    }
+    void authTablesHaveTheHostedShape() {
+        QFETCH(QString, table);
+        QFETCH(QString, column);
+        QFETCH(QString, type);
+        QFETCH(QString, nullable);
+        QFETCH(QString, defaultValue);
+        const auto found = backend->db.exec(
+            "select format_type(a.atttypid, a.atttypmod), "
+            "case when a.attnotnull then 'NO' else 'YES' end, "
+            "coalesce(pg_get_expr(d.adbin, d.adrelid), '') "
+            "from pg_attribute a left join pg_attrdef d "
+            "on d.adrelid = a.attrelid and d.adnum = a.attnum and a.attgenerated = '' "
+            "where a.attrelid = ('auth.' || $1)::regclass and a.attname = $2 "
+            "and not a.attisdropped",
+            {table, column});
+        QVERIFY(found.ok);
+        QCOMPARE(found.rows.size(), 1);
+        QCOMPARE(found.rows[0], QStringList({type, nullable, defaultValue}));
+    }
+
+    void emailIsUniqueAmongNonSsoUsersOnly() {
+        const auto index =
+            backend->db.exec("select pg_get_indexdef('auth.users_email_partial_key'::regclass)");
+        QVERIFY(index.ok);
+        QVERIFY(index.rows.value(0).value(0).contains("UNIQUE INDEX"));
+        QVERIFY(index.rows.value(0).value(0).contains("WHERE (is_sso_user = false)"));
     }
 
     // Codes and tokens go to the mail file and the reply only.
@@ -420,10 +543,10 @@ private slots:
             backend->db.exec("select count(*) from auth.one_time_codes "
                              "where position(convert_to($1, 'UTF8') in code_hash) > 0",
                              {code});
-        const auto tokens =
-            backend->db.exec("select count(*) from auth.refresh_tokens "
-                             "where position(convert_to($1, 'UTF8') in token_hash) > 0",
-                             {refreshToken});
+        const auto tokens = backend->db.exec("select count(*) from auth.refresh_tokens "
+                                             "where strpos(token, $1) > 0 or strpos(token, "
+                                             "encode(convert_to($1, 'UTF8'), 'hex')) > 0",
+                                             {refreshToken});
         QVERIFY(codes.ok && tokens.ok);
         QCOMPARE(codes.rows.value(0).value(0), "0");
         QCOMPARE(tokens.rows.value(0).value(0), "0");

@@ -6,6 +6,7 @@
 #include "BackendFixture.h"
 #include "VaultSteps.h"
 
+#include <QScopeGuard>
 #include <QtTest>
 
 #include <memory>
@@ -57,6 +58,19 @@ private:
                              QJsonObject{{"lock_status", "unlocked"}}, user.accessToken,
                              "return=representation")
                        .status == 200;
+    }
+    // The SQL that PostgREST would run for a Start of userId coming from
+    // address, through a platform proxy that forwards it.
+    SqlOutcome startFrom(const TestUser& user, const QString& address) const {
+        return backend->db.exec(
+            "select set_config('request.jwt.claims', $1, true), "
+            "set_config('request.headers', $2, true), public.start_fast(600000)::text",
+            {QString(R"({"role":"authenticated","sub":"%1"})").arg(user.userId),
+             QString(R"({"x-forwarded-for":"%1, 10.0.0.1"})").arg(address)});
+    }
+    bool setPerAddress(const QString& value) const {
+        return backend->db.exec("update private.recovery_pool_limits set per_address = " + value)
+            .ok;
     }
     bool dropReservation(const TestUser& user) const {
         return backend->db
@@ -121,6 +135,117 @@ private slots:
         QCOMPARE(startFast(person).status, 200);
         QVERIFY(dropReservation(person));
         QVERIFY(finish(person, running.takeFirst()));
+        QCOMPARE(freeCount(), poolSize);
+    }
+
+    // One person with short fasts left unfinished: each ended fast keeps its
+    // account for the grace, and counts against its owner until then.
+    void unfinishedFastsCountAgainstTheirOwner() {
+        const auto person = backend->accounts.signIn("shortfasts");
+        QVERIFY(person.signedIn());
+        QStringList fasts;
+        int round = 0;
+        ApiReply refusal;
+        while (round < poolSize + 2) {
+            ++round;
+            const auto reply = startFast(person);
+            if (reply.status != 200) {
+                refusal = reply;
+                break;
+            }
+            fasts << vault::createLocked(backend->api, person, "4321", 300000);
+            QVERIFY(!fasts.last().isEmpty());
+            QVERIFY(vault::endFast(backend->db, fasts.last()));
+        }
+        qInfo("accounts taken by one person with ended, unfinished fasts: %lld (refused in "
+              "round %d)",
+              static_cast<long long>(fasts.size()), round);
+        QCOMPARE(fasts.size(), 2);
+        expectRefusal(refusal, "too_many_running_fasts",
+                      "You already have 2 fasts that are not finished. Finish one before you "
+                      "start another.");
+        QCOMPARE(freeCount(), poolSize - 2);
+
+        // Past the grace both accounts go back to the pool.
+        QVERIFY(backend->db
+                    .exec("update public.vaults set locked_at = locked_at - "
+                          "(select unfinished_grace from private.recovery_pool_limits) "
+                          "where id = any($1::uuid[])",
+                          {"{" + fasts.join(',') + "}"})
+                    .ok);
+        QSet<QString> taken;
+        for (const auto& user : {person, latecomer}) {
+            const auto reply = startFast(user);
+            QCOMPARE(reply.status, 200);
+            taken << accountOf(reply);
+        }
+        QCOMPARE(taken.size(), 2);
+        QVERIFY(dropReservation(person));
+        QVERIFY(dropReservation(latecomer));
+        for (const auto& id : fasts) {
+            QVERIFY(finish(person, id));
+        }
+        QCOMPARE(freeCount(), poolSize);
+    }
+
+    // Many sign-ins from one address, two locked month-long fasts each: the
+    // address gets its share, and what it sends as X-Forwarded-For does not
+    // change who it is.
+    void oneAddressGetsItsShareOnly() {
+        const auto before =
+            backend->db.exec("select per_address from private.recovery_pool_limits");
+        QVERIFY(before.ok);
+        // A share of two more than the loopback address holds already.
+        const int heldHere =
+            count("select count(*) from private.recovery_accounts a "
+                  "left join public.vaults v on v.id = a.vault_id "
+                  "where a.reserved_from = '127.0.0.1' and case when a.vault_id is null "
+                  "then a.reserved_by is not null and a.reserved_until > now() "
+                  "else private.fast_holds_account(v, (select unfinished_grace "
+                  "from private.recovery_pool_limits)) end");
+        QVERIFY(heldHere >= 0);
+        // The fixture's share comes back however the test ends.
+        const auto restore = qScopeGuard([&] { setPerAddress(before.rows.value(0).value(0)); });
+        QVERIFY(setPerAddress(QString::number(heldHere + 2)));
+        QList<QPair<TestUser, QString>> fasts;
+        int granted = 0;
+        int refused = 0;
+        for (int i = 0; i < 4; ++i) {
+            const auto person = backend->accounts.signIn("sameaddress");
+            QVERIFY(person.signedIn());
+            for (int device = 0; device < 2; ++device) {
+                const auto reply = backend->api.sendRaw(
+                    "POST", "/functions/v1/start-fast", R"({"delay_duration_ms": 2592000000})",
+                    {{"Content-Type", "application/json"},
+                     {"apikey", backend->api.anonKey()},
+                     {"Authorization", "Bearer " + person.accessToken.toUtf8()},
+                     {"X-Forwarded-For", "198.51.100." + QByteArray::number(i * 2 + device)}});
+                if (reply.status != 200) {
+                    expectPoolEmpty(reply);
+                    ++refused;
+                    continue;
+                }
+                ++granted;
+                fasts.append(
+                    {person, vault::createLocked(backend->api, person, "9876", 2592000000)});
+                QVERIFY(!fasts.last().second.isEmpty());
+            }
+        }
+        qInfo("accounts taken by 4 people from one address: %d, refused: %d, left free: %d",
+              granted, refused, freeCount());
+        QCOMPARE(granted, 2);
+        QCOMPARE(freeCount(), poolSize - 2);
+
+        // Another address still gets one.
+        const auto elsewhere = backend->accounts.signIn("otheraddress");
+        QVERIFY(elsewhere.signedIn());
+        const auto there = startFrom(elsewhere, "203.0.113.7");
+        QVERIFY2(there.ok, qPrintable(there.message));
+        QVERIFY(dropReservation(elsewhere));
+
+        for (const auto& [person, id] : fasts) {
+            QVERIFY(finish(person, id));
+        }
         QCOMPARE(freeCount(), poolSize);
     }
 

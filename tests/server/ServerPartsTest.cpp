@@ -1,6 +1,7 @@
 // The server's small parts that guard it against hostile requests, without
 // a backend: the nesting check, target decoding, log escaping and its rate
 // limit, the rate limiter, and routing.
+#include "Identity.h"
 #include "JsonDepth.h"
 #include "Log.h"
 #include "RateLimiter.h"
@@ -107,6 +108,41 @@ private slots:
         const auto text = QString::fromStdString(out.str());
         QCOMPARE(text.count("GET /x failed"), 3);
         QCOMPARE(text.count("something else"), 1);
+    }
+
+    // The client address SQL sees comes from the connection, whatever the
+    // client sends, and every loopback address is one client.
+    void requestHeadersCarryTheConnectionsAddress_data() {
+        QTest::addColumn<QString>("peer");
+        QTest::addColumn<QString>("seen");
+        QTest::newRow("IPv4 loopback") << "127.0.0.1"
+                                       << "127.0.0.1";
+        QTest::newRow("another IPv4 loopback") << "127.8.9.10"
+                                               << "127.0.0.1";
+        QTest::newRow("IPv6 loopback") << "::1"
+                                       << "127.0.0.1";
+        QTest::newRow("IPv4-mapped loopback") << "::ffff:127.0.0.2"
+                                              << "127.0.0.1";
+        QTest::newRow("another host") << "192.0.2.4"
+                                      << "192.0.2.4";
+    }
+    void requestHeadersCarryTheConnectionsAddress() {
+        QFETCH(QString, peer);
+        QFETCH(QString, seen);
+        vt::server::http::Request request;
+        request.clientAddress = peer.toStdString();
+        request.headers = {{"X-Forwarded-For", "203.0.113.1"},
+                           {"Authorization", "Bearer secret.token.here"},
+                           {"apikey", "sb_publishable_key"},
+                           {"Prefer", "return=representation"},
+                           {"prefer", "return=minimal"}};
+        const auto headers = QJsonDocument::fromJson(
+                                 QByteArray::fromStdString(vt::server::requestHeadersJson(request)))
+                                 .object();
+        QCOMPARE(headers.value("x-forwarded-for").toString(), seen);
+        QCOMPARE(headers.value("prefer").toString(), "return=representation");
+        QVERIFY(!headers.contains("authorization") && !headers.contains("apikey"));
+        QCOMPARE(headers.size(), 2);
     }
 
     void rateLimiterCountsPerKeyAndWindow() {

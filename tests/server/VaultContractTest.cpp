@@ -5,6 +5,7 @@
 #include "VaultSteps.h"
 
 #include <QDateTime>
+#include <QElapsedTimer>
 #include <QtTest>
 
 #include <memory>
@@ -135,6 +136,31 @@ private slots:
         const auto second =
             backend->db.exec("select locked_at from public.vaults where id = $1::uuid", {id});
         QCOMPARE(second.rows, first.rows);
+    }
+
+    // A lock that waits on a row lock held elsewhere gives up before the
+    // request's deadline and is rolled back: the failure it reports is true
+    // even once the row is free again.
+    void lockThatWaitsTooLongChangesNothing() {
+        const auto id = vault::create(backend->api, alice, "2580");
+        QVERIFY(!id.isEmpty());
+        SuperuserDb holder(backend->env);
+        QVERIFY(holder.exec("begin").ok);
+        QVERIFY(holder.exec("select 1 from public.vaults where id = $1::uuid for update", {id}).ok);
+        QElapsedTimer waited;
+        waited.start();
+        const auto lock = backend->api.send("PATCH", vault::lockPath(id), vault::lockBody(),
+                                            alice.accessToken, "return=representation");
+        const auto elapsed = waited.elapsed();
+        QVERIFY(holder.exec("rollback").ok);
+        qInfo("lock behind a held row: status %d after %lld ms", lock.status,
+              static_cast<long long>(elapsed));
+        QVERIFY(lock.status >= 500);
+        QVERIFY(elapsed < 5000);
+        QTest::qWait(500);
+        const auto state = backend->db.exec(
+            "select lock_status, locked_at is null from public.vaults where id = $1::uuid", {id});
+        QCOMPARE(state.rows.value(0), QStringList({"setup_incomplete", "t"}));
     }
 
     void giveUpTouchesOnlyUnlockedVaults_data() {

@@ -52,7 +52,7 @@ function mailer(password = sink.password, limits: Partial<Limits> = {}) {
 
 async function person(): Promise<{ id: string; email: string }> {
   const email = `owner-${crypto.randomUUID().slice(0, 12)}@functions.test`;
-  const [row] = await db.sql`insert into auth.users (email) values (${email}) returning id`;
+  const [row] = await db.sql`insert into auth.users (id, email) values (gen_random_uuid(), ${email}) returning id`;
   return { id: row.id as string, email };
 }
 
@@ -177,11 +177,39 @@ test("a round stops claiming when its time is up or its count is reached; the re
   assert.deepEqual(owners.map((o) => sink.mailsTo(o.email).length), [1, 1, 1]);
 });
 
-test("the scheduled job calls the pin mailer with the vault's address and secret, and waits for both", async () => {
-  const migration = readFileSync(
-    join(process.env.VANTORIA_SOURCE_DIR ?? "", "supabase/migrations/20261214000200_pin_mailer_schedule.sql"),
+const scheduleMigration = () =>
+  readFileSync(
+    join(process.env.VANTORIA_SOURCE_DIR ?? "", "supabase/migrations/20261215000200_pin_mailer_schedule_strict.sql"),
     "utf8",
   );
+
+test("the schedule migration fails when the scheduling extensions are offered but cannot be set up", async () => {
+  // The migration's block, reading which extensions are offered from a table
+  // of this test instead of the catalog: this database offers none for real,
+  // so creating them fails as a broken setup would.
+  const block = (offered: string) =>
+    scheduleMigration().replaceAll("pg_available_extensions", offered);
+  await db.sql.unsafe("create table offered_extensions (name text)").simple();
+
+  const notices: string[] = [];
+  const session = postgres({
+    host: env.pgHost, port: env.pgPort, database: db.name, username: env.pgUser, max: 1,
+    onnotice: (notice) => notices.push(String(notice.message)),
+  });
+  clients.push(session);
+  await session.unsafe(block("offered_extensions")).simple();
+  assert.match(notices.join("\n"), /pin mailer not scheduled: .*offers none/);
+
+  await db.sql`insert into offered_extensions values ('pg_net')`;
+  await assert.rejects(session.unsafe(block("offered_extensions")).simple(), /offers only pg_net/);
+
+  await db.sql`insert into offered_extensions values ('pg_cron'), ('supabase_vault')`;
+  await assert.rejects(session.unsafe(block("offered_extensions")).simple(), /pg_cron/);
+  await db.sql.unsafe("drop table offered_extensions").simple();
+});
+
+test("the scheduled job calls the pin mailer with the vault's address and secret, and waits for both", async () => {
+  const migration = scheduleMigration();
   const job = /\$job\$([\s\S]*?)\$job\$/.exec(migration)?.[1] ?? "";
   // Stand-ins for pg_net's call and the vault's view, which this database lacks.
   await db.sql

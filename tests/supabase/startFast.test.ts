@@ -134,8 +134,8 @@ describe("recovery accounts", () => {
   });
 
   test("with no account free, Start is refused with no_recovery_accounts", async () => {
-    const [{ id: holder }] = await db`insert into auth.users (email)
-      values (${`pool-holder-${crypto.randomUUID()}@functions.test`}) returning id`;
+    const [{ id: holder }] = await db`insert into auth.users (id, email)
+      values (gen_random_uuid(), ${`pool-holder-${crypto.randomUUID()}@functions.test`}) returning id`;
     const held = await db`update private.recovery_accounts
       set reserved_by = ${holder}, reserved_until = now() + interval '1 hour'
       where vault_id is null and (reserved_by is null or reserved_until <= now())

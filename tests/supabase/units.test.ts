@@ -110,7 +110,49 @@ describe("start-fast turns the REST interface's answers into its own", () => {
     assert.equal(seen?.url, "http://rest.test/rest/v1/rpc/start_fast");
     assert.equal(seen?.headers.get("authorization"), `Bearer ${person}`);
     assert.equal(seen?.headers.get("apikey"), "public-key");
+    assert.equal(seen?.headers.get("x-forwarded-for"), null);
     assert.deepEqual(await seen?.json(), { p_delay_duration_ms: 86400000 });
+  });
+
+  test("the caller's own key and forwarded address go along to the procedure", async () => {
+    let seen: Request | undefined;
+    const answer = await handleStartFast(
+      new Request("http://function.test/functions/v1/start-fast", {
+        method: "POST",
+        headers: {
+          authorization: `Bearer ${person}`,
+          apikey: "sb_publishable_callers_key",
+          "x-forwarded-for": "203.0.113.9, 10.0.0.1",
+        },
+        body: '{"delay_duration_ms": 86400000}',
+      }),
+      {
+        supabaseUrl: "http://rest.test",
+        anonKey: "legacy-key",
+        fetch: async (input, init) => {
+          seen = new Request(input, init);
+          return Response.json({ recovery: { email: "r@example.com", password: "pw" } });
+        },
+      },
+    );
+    assert.equal(answer.status, 200);
+    assert.equal(seen?.headers.get("apikey"), "sb_publishable_callers_key");
+    assert.equal(seen?.headers.get("x-forwarded-for"), "203.0.113.9");
+  });
+
+  test("the publishable key alone is a caller who is not signed in", async () => {
+    const answer = await handleStartFast(
+      new Request("http://function.test/functions/v1/start-fast", {
+        method: "POST",
+        headers: { apikey: "sb_publishable_callers_key" },
+        body: '{"delay_duration_ms": 86400000}',
+      }),
+      { supabaseUrl: "http://rest.test", anonKey: "legacy-key", fetch: rest(500, {}) },
+    );
+    assert.deepEqual(
+      { status: answer.status, body: await answer.json() },
+      { status: 401, body: { code: 401, error_code: "not_signed_in", msg: "Sign in first." } },
+    );
   });
 });
 

@@ -14,7 +14,8 @@ import { bearerToken, errorReply } from "../_shared/replies.ts";
 export interface StartFastOptions {
   // The project's base address; its REST interface lives under /rest/v1.
   supabaseUrl: string;
-  // The project's public key, which the REST gateway asks for.
+  // The project's public key, which the REST gateway asks for when the
+  // caller's own apikey header is missing.
   anonKey: string;
   fetch: typeof fetch;
   // Seconds since the epoch; defaults to the system clock.
@@ -61,6 +62,11 @@ function callerToken(request: Request): string | Response {
     return request.headers.get("apikey") ?? "";
   }
   return bearerToken(header) ?? invalidJwt();
+}
+
+function forwardedFor(request: Request): Record<string, string> {
+  const address = request.headers.get("x-forwarded-for")?.split(",")[0]?.trim() ?? "";
+  return address === "" ? {} : { "X-Forwarded-For": address };
 }
 
 async function requestedLength(request: Request): Promise<number | null> {
@@ -118,7 +124,7 @@ export async function handleStartFast(
   if (token instanceof Response) {
     return token;
   }
-  const claims = unverifiedClaims(token);
+  const claims = token.startsWith("sb_publishable_") ? { role: "anon" } : unverifiedClaims(token);
   if (claims === null) {
     return invalidJwt();
   }
@@ -149,8 +155,12 @@ export async function handleStartFast(
       headers: {
         "Content-Type": "application/json",
         Accept: "application/json",
-        apikey: options.anonKey,
+        // The key the caller used (a project with only publishable keys
+        // refuses the legacy anon key), and the caller's address as the
+        // platform forwarded it, for the recovery pool's share per address.
+        apikey: request.headers.get("apikey") ?? options.anonKey,
         Authorization: `Bearer ${token}`,
+        ...forwardedFor(request),
       },
       body: JSON.stringify({ p_delay_duration_ms: length }),
     });

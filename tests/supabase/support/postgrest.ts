@@ -73,8 +73,9 @@ export async function serveStartFastRpc(sql: Sql, anonKey: string, secret: strin
     try {
       const [row] = await sql.begin(async (tx) => {
         await tx.unsafe(
-          "select set_config('role', $1, true), set_config('request.jwt.claims', $2, true)",
-          [role, JSON.stringify(claims)],
+          "select set_config('role', $1, true), set_config('request.jwt.claims', $2, true), " +
+            "set_config('request.headers', $3, true)",
+          [role, JSON.stringify(claims), JSON.stringify(Object.fromEntries(request.headers))],
         );
         return await tx.unsafe("select public.start_fast($1::bigint)::text as result", [
           args.p_delay_duration_ms as number,

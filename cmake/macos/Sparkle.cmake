@@ -12,9 +12,16 @@ FetchContent_Declare(sparkle
   DOWNLOAD_EXTRACT_TIMESTAMP ON)
 FetchContent_MakeAvailable(sparkle)
 
-set(VANTORIA_SPARKLE_FRAMEWORK
-  ${sparkle_SOURCE_DIR}/Sparkle.xcframework/macos-arm64_x86_64/Sparkle.framework)
-if(NOT EXISTS ${VANTORIA_SPARKLE_FRAMEWORK}/Sparkle)
+# The archive holds Sparkle.xcframework; an archive with one top folder is unpacked
+# without it.
+unset(VANTORIA_SPARKLE_FRAMEWORK)
+foreach(slice ${sparkle_SOURCE_DIR}/Sparkle.xcframework/macos-arm64_x86_64
+    ${sparkle_SOURCE_DIR}/macos-arm64_x86_64)
+  if(EXISTS ${slice}/Sparkle.framework/Sparkle)
+    set(VANTORIA_SPARKLE_FRAMEWORK ${slice}/Sparkle.framework)
+  endif()
+endforeach()
+if(NOT VANTORIA_SPARKLE_FRAMEWORK)
   message(FATAL_ERROR "Sparkle.framework not found in the downloaded archive")
 endif()
 add_library(Sparkle::Sparkle SHARED IMPORTED GLOBAL)

@@ -46,9 +46,9 @@ QJsonObject mainBundleInfoDictionary() {
 
 QJsonObject bundleInfoDictionary(const QString& bundlePath) {
     @autoreleasepool {
-        NSString* path = [NSString
-            stringWithCharacters:reinterpret_cast<const unichar*>(bundlePath.utf16())
-                          length:static_cast<NSUInteger>(bundlePath.size())];
+        NSString* path =
+            [NSString stringWithCharacters:reinterpret_cast<const unichar*>(bundlePath.utf16())
+                                    length:static_cast<NSUInteger>(bundlePath.size())];
         NSBundle* bundle = [NSBundle bundleWithPath:path];
         return bundle ? toJson([bundle infoDictionary]) : QJsonObject();
     }

@@ -158,19 +158,17 @@ bool MacServicesMac::promptForAccessibility() {
     }
 }
 
-std::optional<int> MacServicesMac::automationStatus(const QString& bundleIdentifier,
-                                                    bool askUser) {
+std::optional<int> MacServicesMac::automationStatus(const QString& bundleIdentifier, bool askUser) {
     // Asking may wait for the person's answer: never on the main thread.
     if (askUser && onMainThread())
         qFatal("Automation permission asked on the main thread");
     @autoreleasepool {
-        NSAppleEventDescriptor* target = [NSAppleEventDescriptor
-            descriptorWithBundleIdentifier:toNSString(bundleIdentifier)];
+        NSAppleEventDescriptor* target =
+            [NSAppleEventDescriptor descriptorWithBundleIdentifier:toNSString(bundleIdentifier)];
         if (!target || !target.aeDesc)
             return std::nullopt;
-        const OSStatus status =
-            AEDeterminePermissionToAutomateTarget(target.aeDesc, typeWildCard, typeWildCard,
-                                                  askUser ? true : false);
+        const OSStatus status = AEDeterminePermissionToAutomateTarget(
+            target.aeDesc, typeWildCard, typeWildCard, askUser ? true : false);
         return static_cast<int>(status);
     }
 }

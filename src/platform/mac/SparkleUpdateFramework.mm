@@ -53,10 +53,10 @@ NSString* toNSString(const QString& text) {
     if (!refusal)
         return YES;
     if (error)
-        *error = [NSError errorWithDomain:toNSString(refusal->domain)
-                                     code:refusal->code
-                                 userInfo:@{NSLocalizedDescriptionKey :
-                                                toNSString(refusal->description)}];
+        *error = [NSError
+            errorWithDomain:toNSString(refusal->domain)
+                       code:refusal->code
+                   userInfo:@{NSLocalizedDescriptionKey : toNSString(refusal->description)}];
     return NO;
 }
 
@@ -107,11 +107,11 @@ public:
           if (guard)
               guard->setCanCheck(canCheck);
         }];
-        [controller_.updater addObserver:observer_
-                              forKeyPath:kCanCheckKey
-                                 options:NSKeyValueObservingOptionInitial |
-                                         NSKeyValueObservingOptionNew
-                                 context:nullptr];
+        [controller_.updater
+            addObserver:observer_
+             forKeyPath:kCanCheckKey
+                options:NSKeyValueObservingOptionInitial | NSKeyValueObservingOptionNew
+                context:nullptr];
     }
 
     ~SparkleController() override {

@@ -2,6 +2,8 @@
 // from Apple's documentation for the syntax-and-type gate: declarations only, each line
 // naming the SDK header it restates. Force-included before every .mm the gate checks.
 #pragma once
+// One declaration a line, each with the SDK header it restates.
+// clang-format off
 
 #import <AppKit/AppKit.h>
 #import <Foundation/Foundation.h>

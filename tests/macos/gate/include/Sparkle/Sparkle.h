@@ -1,6 +1,8 @@
 // What the Mac layer uses from Sparkle 2.6, restated from its public headers for the
 // syntax-and-type gate: declarations only, each line naming the header it restates.
 #pragma once
+// One declaration a line, each with the SDK header it restates.
+// clang-format off
 
 #import <Foundation/Foundation.h>
 

@@ -7,10 +7,7 @@ set(VANTORIA_UPDATE_FEED_PUBLIC_KEY "" CACHE STRING "Sparkle's EdDSA public key 
 function(vantoria_macos_bundle target)
   set_target_properties(${target} PROPERTIES OUTPUT_NAME Vantoria)
   set(dir ${CMAKE_CURRENT_BINARY_DIR}/bundle)
-  vantoria_write_bundle_files(DIR ${dir} EXECUTABLE Vantoria VERSION "${PROJECT_VERSION}"
-    URL "${VANTORIA_SUPABASE_URL}" KEY "${VANTORIA_SUPABASE_ANON_KEY}"
-    DEV "${VANTORIA_DEV_BUILD}" FEED "${VANTORIA_UPDATE_FEED_URL}"
-    FEED_KEY "${VANTORIA_UPDATE_FEED_PUBLIC_KEY}")
+  vantoria_write_bundle_files(DIR ${dir} EXECUTABLE Vantoria VERSION "${PROJECT_VERSION}")
   set_target_properties(${target} PROPERTIES
     MACOSX_BUNDLE TRUE
     MACOSX_BUNDLE_INFO_PLIST ${dir}/Info.plist

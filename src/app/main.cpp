@@ -91,10 +91,13 @@ int main(int argc, char* argv[]) {
     if (engine.rootObjects().isEmpty())
         return 1;
 #if defined(Q_OS_MACOS)
-    if (auto* window = qobject_cast<QWindow*>(engine.rootObjects().constFirst()))
-        vt::mac::hideTitleBar(*window);
-    if (model.updater()->hasController())
-        vt::mac::addCheckForUpdatesItem([&model] { model.updater()->checkForUpdates(); });
+    // Only the Cocoa platform has native windows and a menu bar (not, say, offscreen).
+    if (QGuiApplication::platformName() == QLatin1String("cocoa")) {
+        if (auto* window = qobject_cast<QWindow*>(engine.rootObjects().constFirst()))
+            vt::mac::hideTitleBar(*window);
+        if (model.updater()->hasController())
+            vt::mac::addCheckForUpdatesItem([&model] { model.updater()->checkForUpdates(); });
+    }
 #else
     vt::sim::showDesktop(engine, mac, keychain);
 #endif

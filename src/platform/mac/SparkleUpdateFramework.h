@@ -14,6 +14,10 @@ public:
     explicit SparkleUpdateFramework(QString feedURL);
     std::unique_ptr<UpdateController> startController(UpdateCheckDelegate& delegate) override;
 
+    // What the updater's delegate hands Sparkle when asked whether a check may run: none
+    // to allow it, else the error's domain, code and description.
+    static std::optional<UpdateRefusal> answerForSparkle(UpdateCheckDelegate& delegate);
+
 private:
     QString feedURL_;
 };

@@ -14,6 +14,13 @@ class SparkleController;
 }
 
 namespace {
+QString toQString(NSString* text) {
+    const NSUInteger length = [text length];
+    QString result(static_cast<qsizetype>(length), Qt::Uninitialized);
+    [text getCharacters:reinterpret_cast<unichar*>(result.data()) range:NSMakeRange(0, length)];
+    return result;
+}
+
 NSString* toNSString(const QString& text) {
     return [NSString stringWithCharacters:reinterpret_cast<const unichar*>(text.utf16())
                                    length:static_cast<NSUInteger>(text.size())];
@@ -144,6 +151,23 @@ SparkleUpdateFramework::startController(UpdateCheckDelegate& delegate) {
     if (feedURL_.isEmpty())
         return nullptr;
     return std::make_unique<SparkleController>(delegate, toNSString(feedURL_));
+}
+
+std::optional<UpdateRefusal>
+SparkleUpdateFramework::answerForSparkle(UpdateCheckDelegate& delegate) {
+    @autoreleasepool {
+        VTSparkleDelegate* bridge = [[VTSparkleDelegate alloc] initWithDelegate:&delegate
+                                                                        feedURL:@""];
+        SPUUpdater* noUpdater = nil;
+        NSError* error = nil;
+        if ([bridge updater:noUpdater mayPerformUpdateCheck:SPUUpdateCheckUpdates error:&error])
+            return std::nullopt;
+        if (!error)
+            return UpdateRefusal{};
+        NSString* description = error.localizedDescription;
+        return UpdateRefusal{toQString(error.domain), static_cast<int>(error.code),
+                             toQString(description)};
+    }
 }
 
 } // namespace vt::mac

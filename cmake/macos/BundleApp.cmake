@@ -18,9 +18,9 @@ function(vantoria_macos_bundle target)
   add_custom_command(TARGET ${target} POST_BUILD
     COMMAND ${CMAKE_COMMAND} -E copy ${dir}/Info.plist
       $<TARGET_BUNDLE_CONTENT_DIR:${target}>/Info.plist
-    COMMAND ${CMAKE_COMMAND} -E make_directory $<TARGET_BUNDLE_CONTENT_DIR:${target}>/Frameworks
-    COMMAND rsync -a --delete ${VANTORIA_SPARKLE_FRAMEWORK}
-      $<TARGET_BUNDLE_CONTENT_DIR:${target}>/Frameworks/
+    COMMAND ${CMAKE_COMMAND} -E rm -rf $<TARGET_BUNDLE_CONTENT_DIR:${target}>/Frameworks/Sparkle.framework
+    COMMAND ditto ${VANTORIA_SPARKLE_FRAMEWORK}
+      $<TARGET_BUNDLE_CONTENT_DIR:${target}>/Frameworks/Sparkle.framework
     VERBATIM)
 
   find_program(MACDEPLOYQT macdeployqt HINTS ${QT6_INSTALL_PREFIX}/${QT6_INSTALL_BINS} REQUIRED)

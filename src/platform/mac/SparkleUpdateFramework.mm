@@ -34,6 +34,12 @@ NSString* toNSString(const QString& text) {
     NSString* _feedURL;
 }
 - (instancetype)initWithDelegate:(vt::UpdateCheckDelegate*)delegate feedURL:(NSString*)feedURL;
+// The protocol's methods are optional: declared again here, a misspelt definition below
+// is a compile error instead of a method Sparkle never calls.
+- (nullable NSString*)feedURLStringForUpdater:(SPUUpdater*)updater;
+- (BOOL)updater:(SPUUpdater*)updater
+    mayPerformUpdateCheck:(SPUUpdateCheck)updateCheck
+                    error:(NSError* __autoreleasing*)error;
 @end
 
 @implementation VTSparkleDelegate

@@ -30,6 +30,10 @@ SEEDED = [
      "URLForApplicationWithBundleIdentifier:toNSString(bundleIdentifier)",
      "URLForApplicationWithBundleIdentifier:bundleIdentifier",
      "no viable conversion from 'const QString' to 'NSString *'"),
+    ("wrong Objective-C argument type", "src/platform/mac/MacServicesMac.mm",
+     "[[NSWorkspace sharedWorkspace] openURL:url]",
+     "[[NSWorkspace sharedWorkspace] openURL:toNSString(address.toString())]",
+     "cannot initialize a parameter of type 'NSURL *' with an rvalue of type 'NSString *'"),
     ("interface drifts from the Mac layer", "src/automation/MacServices.h",
      "virtual bool isAccessibilityTrusted() = 0;",
      "virtual bool isAccessibilityTrusted() const = 0;",
@@ -38,6 +42,10 @@ SEEDED = [
      "void save(const QByteArray& bytes, const QString& account) override;",
      "void save(const QString& account, const QByteArray& bytes) override;",
      "marked 'override' hides virtual member function"),
+    ("misspelt delegate method", "src/platform/mac/SparkleUpdateFramework.mm",
+     "- (nullable NSString*)feedURLStringForUpdater:(SPUUpdater*)updater {",
+     "- (nullable NSString*)feedURLStringForUpdate:(SPUUpdater*)updater {",
+     "method definition for 'feedURLStringForUpdater:' not found"),
     ("definition drifts from its declaration", "src/platform/mac/MacServicesMac.mm",
      "MacServicesMac::automationStatus(const QString& bundleIdentifier, bool askUser)",
      "MacServicesMac::automationStatus(const QString& bundleIdentifier, int askUser)",
@@ -83,12 +91,33 @@ def sources(source_dir):
     return sorted(found)
 
 
+def check_declarations():
+    """Each declaration line of the restated headers names the header it restates."""
+    failed = 0
+    for relative in ("AppleDeclarations.h", "include/Sparkle/Sparkle.h"):
+        body = False
+        for number, line in enumerate(open(os.path.join(HERE, relative), encoding="utf-8"), 1):
+            text = line.strip()
+            if text.startswith("// clang-format off"):
+                body = True
+                continue
+            if not body or not text or text.startswith(("//", "#")):
+                continue
+            if text in ("extern \"C\" {", "}"):
+                continue
+            source = text.rpartition("//")[2].strip()
+            if "//" not in text or not source.split()[0].endswith(".h"):
+                failed += 1
+                print(f"FAIL  {relative}:{number} names no SDK header: {text}")
+    return failed
+
+
 def check_all(source_dir, qt_includes):
     files = sources(source_dir)
     if not files:
         print("no .mm files found")
         return 1
-    failed = 0
+    failed = check_declarations()
     for source in files:
         result = subprocess.run(command(source, source_dir, qt_includes),
                                 capture_output=True, text=True)

@@ -5,6 +5,8 @@
 #import <CoreServices/CoreServices.h>
 #import <Foundation/Foundation.h>
 
+#include <thread>
+
 #if defined(__APPLE__) && !__has_feature(objc_arc)
 #error "Build the Mac layer with -fobjc-arc"
 #endif
@@ -109,13 +111,20 @@ std::optional<QUrl> MacServicesMac::applicationLocation(const QString& bundleIde
 
 void MacServicesMac::openInBackground(const QUrl& location, std::function<void()> completion) {
     @autoreleasepool {
+        NSURL* url = toNSURL(location);
+        if (!url) {
+            // Nothing to start; the completion still comes, once and later.
+            if (completion)
+                std::thread(std::move(completion)).detach();
+            return;
+        }
         NSWorkspaceOpenConfiguration* configuration = [NSWorkspaceOpenConfiguration configuration];
         configuration.activates = NO;
         // The block keeps its own copy of the completion; AppKit calls it once, on a queue
         // of its own.
         __block std::function<void()> done = std::move(completion);
         [[NSWorkspace sharedWorkspace]
-            openApplicationAtURL:toNSURL(location)
+            openApplicationAtURL:url
                    configuration:configuration
                completionHandler:^(NSRunningApplication* application, NSError* error) {
                  (void)application;

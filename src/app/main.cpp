@@ -1,16 +1,24 @@
 #include "AppModel.h"
 #include "QuitGuard.h"
 #include "UnixSignals.h"
-#include "account/SecretServiceStore.h"
 #include "backend/Config.h"
 #include "backend/SocketHttpTransport.h"
 #include "backend/Supabase.h"
 #include "core/Clock.h"
-#include "platform/sim/SimMac.h"
-#include "platform/sim/qml/SimDesktop.h"
 #include "screens/MirroringProbe.h"
 #include "screens/ScreenClock.h"
+
+#if defined(Q_OS_MACOS)
+#include "platform/mac/KeychainStore.h"
+#include "platform/mac/MacServicesMac.h"
+#include "platform/mac/SparkleUpdateFramework.h"
+#include "platform/mac/WindowChromeMac.h"
+#else
+#include "account/SecretServiceStore.h"
+#include "platform/sim/SimMac.h"
+#include "platform/sim/qml/SimDesktop.h"
 #include "updates/FeedUpdateFramework.h"
+#endif
 
 #include <QGuiApplication>
 #include <QQmlApplicationEngine>
@@ -54,10 +62,16 @@ int main(int argc, char* argv[]) {
     vt::SystemClock clock;
     vt::SocketHttpTransport transport;
     const vt::Supabase supabase(transport, config.supabaseURL, config.supabaseAnonKey);
+#if defined(Q_OS_MACOS)
+    vt::mac::KeychainStore keychain;
+    vt::mac::SparkleUpdateFramework updates(config.updateFeedURL);
+    vt::mac::MacServicesMac mac;
+#else
     vt::SecretServiceStore keychain;
     vt::FeedUpdateFramework updates(transport, config.updateFeedURL, config.version);
     // Linux has no macOS services: the simulated Mac stands in for them.
     vt::sim::SimMac mac(clock);
+#endif
 
     vt::AppModel model(
         {mac, clock, supabase, keychain, updates, config.isComplete(), config.devBuild});
@@ -74,7 +88,17 @@ int main(int argc, char* argv[]) {
     engine.load(QUrl(QStringLiteral("qrc:/Vantoria/App/Main.qml")));
     if (engine.rootObjects().isEmpty())
         return 1;
+#if defined(Q_OS_MACOS)
+    // Only the Cocoa platform has native windows and a menu bar (not, say, offscreen).
+    if (QGuiApplication::platformName() == QLatin1String("cocoa")) {
+        if (auto* window = qobject_cast<QWindow*>(engine.rootObjects().constFirst()))
+            vt::mac::hideTitleBar(*window);
+        if (model.updater()->hasController())
+            vt::mac::addCheckForUpdatesItem([&model] { model.updater()->checkForUpdates(); });
+    }
+#else
     vt::sim::showDesktop(engine, mac, keychain);
+#endif
     if (qEnvironmentVariableIsSet("VANTORIA_REPORT_FIRST_FRAME"))
         reportFirstFrame(engine);
     return QGuiApplication::exec();

@@ -1,5 +1,9 @@
 #include "Config.h"
 
+#if defined(Q_OS_MACOS)
+#include "MainBundleInfo.h"
+#endif
+
 #include <QCoreApplication>
 #include <QFile>
 #include <QJsonDocument>
@@ -24,8 +28,12 @@ Config Config::fromInfo(const QJsonObject& info) {
 }
 
 const Config& Config::current() {
+#if defined(Q_OS_MACOS)
+    static const Config config = fromInfo(mainBundleInfoDictionary());
+#else
     static const Config config = fromInfo(
         loadInfoDictionary(QCoreApplication::applicationDirPath() + QStringLiteral("/Info.json")));
+#endif
     return config;
 }
 

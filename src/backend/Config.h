@@ -5,8 +5,9 @@
 
 namespace vt {
 
-// The build's settings, read from the information dictionary (Info.json beside the
-// executable). Values that are absent or not strings read as empty.
+// The build's settings, read from the information dictionary (the bundle's Info.plist on
+// macOS, Info.json beside the executable elsewhere). Values that are absent or not
+// strings read as empty.
 struct Config {
     QString supabaseURL;
     QString supabaseAnonKey;
@@ -20,7 +21,7 @@ struct Config {
 
     static Config fromInfo(const QJsonObject& info);
 
-    // Reads Info.json beside the running executable once, on first use.
+    // Reads the running app's information dictionary once, on first use.
     static const Config& current();
 };
 

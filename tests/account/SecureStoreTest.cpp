@@ -1,5 +1,9 @@
 #include "account/MemoryStore.h"
+#if defined(Q_OS_MACOS)
+#include "platform/mac/KeychainStore.h"
+#else
 #include "account/SecretServiceStore.h"
+#endif
 
 #include <QtTest>
 
@@ -15,14 +19,22 @@ class SecureStoreTest : public QObject {
     static std::unique_ptr<SecureStore> make(const QString& kind) {
         if (kind == QLatin1String("memory"))
             return std::make_unique<MemoryStore>();
+#if defined(Q_OS_MACOS)
+        return std::make_unique<mac::KeychainStore>();
+#else
         return std::make_unique<SecretServiceStore>();
+#endif
     }
 
     void addStores() {
         QTest::addColumn<QString>("kind");
         QTest::newRow("memory") << "memory";
+#if defined(Q_OS_MACOS)
+        QTest::newRow("keychain") << "keychain";
+#else
         if (qEnvironmentVariableIsSet("VANTORIA_SECRET_SERVICE"))
             QTest::newRow("secret service") << "secret";
+#endif
     }
 
 private slots:
@@ -31,7 +43,9 @@ private slots:
             qInfo("Secret Service not under test here; run through with-secret-service.sh");
     }
 
-    void keepsBytesExactly_data() { addStores(); }
+    void keepsBytesExactly_data() {
+        addStores();
+    }
     void keepsBytesExactly() {
         QFETCH(QString, kind);
         auto store = make(kind);
@@ -52,7 +66,9 @@ private slots:
         store->remove(account);
     }
 
-    void saveReplacesAndRemoveIsSilent_data() { addStores(); }
+    void saveReplacesAndRemoveIsSilent_data() {
+        addStores();
+    }
     void saveReplacesAndRemoveIsSilent() {
         QFETCH(QString, kind);
         auto store = make(kind);
@@ -71,6 +87,7 @@ private slots:
         store->remove(b);
     }
 
+#if !defined(Q_OS_MACOS)
     void secretServiceKeepsOneItemPerAccount() {
         if (!qEnvironmentVariableIsSet("VANTORIA_SECRET_SERVICE"))
             QSKIP("needs a Secret Service");
@@ -92,6 +109,7 @@ private slots:
         QCOMPARE(store.load("session"), std::nullopt);
         store.remove("session");
     }
+#endif
 };
 
 QTEST_GUILESS_MAIN(SecureStoreTest)

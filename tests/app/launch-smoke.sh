@@ -8,9 +8,14 @@ trap 'rm -rf "$runtime"' EXIT
 chmod 700 "$runtime"
 started=$(date +%s)
 XDG_RUNTIME_DIR="$runtime" QT_QPA_PLATFORM=offscreen QT_FATAL_WARNINGS=1 \
-  DBUS_SESSION_BUS_ADDRESS=unix:path=/nonexistent/bus \
-  timeout --preserve-status --kill-after=5 4 "$1"
+  DBUS_SESSION_BUS_ADDRESS=unix:path=/nonexistent/bus "$1" &
+app=$!
+# SIGTERM after 4 seconds, SIGKILL 5 seconds later (a Mac has no GNU timeout).
+(sleep 4; kill -TERM "$app"; sleep 5; kill -KILL "$app") >/dev/null 2>&1 &
+stopper=$!
+wait "$app"
 rc=$?
+kill "$stopper" 2>/dev/null
 elapsed=$(( $(date +%s) - started ))
 if [ "$elapsed" -lt 4 ]; then
   echo "the app ended early with status $rc" >&2

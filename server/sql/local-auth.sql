@@ -108,7 +108,8 @@ $$;
 -- client lost the reply) or was rotated less than 10 seconds ago: the active
 -- token of the session is then replaced in turn (tokens are kept only as
 -- hashes, so the active one cannot be handed out again). Any other rotated
--- token revokes the whole session.
+-- token still kept revokes the whole session; older ones are gone and read
+-- as not found.
 create or replace function auth.refresh_session(p_token_hash bytea, p_new_hash bytea)
 returns table (outcome text, session_id uuid, user_id uuid, email text, user_json json)
 language plpgsql
@@ -143,6 +144,11 @@ begin
     where t.token_hash = v_token.token_hash;
   insert into auth.refresh_tokens (token_hash, session_id, parent)
     values (p_new_hash, v_token.session_id, v_token.token_hash);
+  -- Only the active token and its parent are kept: a session renewed in a
+  -- loop must not pile up rows.
+  delete from auth.refresh_tokens t
+    where t.session_id = v_token.session_id
+      and t.token_hash not in (p_new_hash, v_token.token_hash);
   select u.* into v_user from auth.users u
     join auth.sessions s on s.user_id = u.id
     where s.id = v_token.session_id;

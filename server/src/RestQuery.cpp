@@ -1,5 +1,7 @@
 #include "RestQuery.h"
 
+#include "Identity.h"
+
 #include <algorithm>
 #include <sstream>
 
@@ -29,6 +31,10 @@ std::optional<QueryError> parseSelect(const Table& table, const std::string& tex
                                     "only plain columns of " + table.name + " can be selected")
                        : unknownColumn(table, column);
         }
+        // A column named twice would only multiply the reply.
+        if (contains(query.select, column)) {
+            return parseError("select", "the column " + column + " is selected more than once");
+        }
         query.select.push_back(column);
     }
     if (query.select.empty()) {
@@ -56,6 +62,11 @@ std::optional<QueryError> parseFilter(const Table& table, const std::string& col
     if (rule == nullptr || std::find(rule->operators.begin(), rule->operators.end(), filter.op) ==
                                rule->operators.end()) {
         return parseError("filter", "this filter is not supported on " + column);
+    }
+    // Checked here, the way the database would refuse it, so that a wrong
+    // value never reaches the database (nor its log).
+    if (rule->uuid && filter.op == Operator::Equals && !isUuid(filter.value)) {
+        return QueryError{400, "22P02", "invalid input syntax for type uuid", {}, {}};
     }
     query.filters.push_back(std::move(filter));
     return std::nullopt;

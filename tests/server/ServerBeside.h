@@ -1,0 +1,36 @@
+#pragma once
+
+#include "BackendEnv.h"
+
+#include <QProcess>
+#include <QStringList>
+#include <QTemporaryDir>
+
+namespace vt::test {
+
+// A second vantoria-server on the fixture's database and JWT secret, with
+// limits of its own, for tests that must see a limit bite. The binary comes
+// from VANTORIA_SERVER. Stopped (SIGTERM) when destroyed.
+class ServerBeside {
+public:
+    ServerBeside(const BackendEnv& env, const QStringList& options);
+    ~ServerBeside();
+    ServerBeside(const ServerBeside&) = delete;
+    ServerBeside& operator=(const ServerBeside&) = delete;
+
+    // Why it did not start, or empty once it serves.
+    [[nodiscard]] QString problem() const { return problem_; }
+    [[nodiscard]] quint16 port() const { return port_; }
+    [[nodiscard]] qint64 processId() const { return process_.processId(); }
+    [[nodiscard]] QString mailbox() const { return scratch_.filePath("mailbox"); }
+    // The server's resident memory in kilobytes (from /proc), or -1.
+    [[nodiscard]] qint64 residentKilobytes() const;
+
+private:
+    QTemporaryDir scratch_;
+    QProcess process_;
+    quint16 port_ = 0;
+    QString problem_;
+};
+
+} // namespace vt::test

@@ -9,6 +9,10 @@ namespace vt::server {
 namespace net = boost::asio;
 using net::ip::tcp;
 
+namespace {
+constexpr int sendBufferBytes = 128 * 1024;
+}
+
 HttpServer::HttpServer(net::io_context& io, WorkQueue& work, HttpLimits limits, Dispatch dispatch,
                        CallerKey callerKey)
     : io_(io), work_(work), limits_(limits), dispatch_(std::move(dispatch)),
@@ -71,6 +75,9 @@ void HttpServer::accept() {
                 return;
             }
             socket.set_option(tcp::no_delay(true), error);
+            // A fixed send buffer: the kernel then holds a bounded part of a
+            // reply, and the rest counts against the budget of unsent bytes.
+            socket.set_option(net::socket_base::send_buffer_size(sendBufferBytes), error);
             serveConnection(std::move(socket), work_, limits_, dispatch_, callerKey_, shared_);
             accept();
         });

@@ -136,7 +136,9 @@ void Connection::await(short events) {
     constexpr std::chrono::milliseconds slice(100);
     for (;;) {
         const auto now = std::chrono::steady_clock::now();
-        if (!cancelling_ && (now >= deadline_ || (abort_ != nullptr && *abort_))) {
+        const auto toDeadline =
+            std::chrono::duration_cast<std::chrono::milliseconds>(deadline_ - now);
+        if (!cancelling_ && (toDeadline.count() <= 0 || (abort_ != nullptr && *abort_))) {
             // A statement may be running (waiting on a lock, say): closing
             // the connection would let it go on and commit later, so it is
             // cancelled and its end awaited.

@@ -63,11 +63,6 @@ std::optional<QueryError> parseFilter(const Table& table, const std::string& col
                                rule->operators.end()) {
         return parseError("filter", "this filter is not supported on " + column);
     }
-    // Checked here, the way the database would refuse it, so that a wrong
-    // value never reaches the database (nor its log).
-    if (rule->uuid && filter.op == Operator::Equals && !isUuid(filter.value)) {
-        return QueryError{400, "22P02", "invalid input syntax for type uuid", {}, {}};
-    }
     query.filters.push_back(std::move(filter));
     return std::nullopt;
 }
@@ -98,6 +93,17 @@ std::optional<QueryError> parseOne(const Table& table, const std::string& key,
     return parseFilter(table, key, value, query);
 }
 } // namespace
+
+std::optional<QueryError> checkValues(const Query& query) {
+    for (const auto& filter : query.filters) {
+        const auto* rule = findFilterRule(*query.table, filter.column);
+        if (rule != nullptr && rule->uuid && filter.op == Operator::Equals &&
+            !isUuid(filter.value)) {
+            return QueryError{400, "22P02", "invalid input syntax for type uuid", {}, {}};
+        }
+    }
+    return std::nullopt;
+}
 
 std::variant<Query, QueryError> parseQuery(const Table& table, const http::Params& params) {
     Query query;

@@ -75,9 +75,14 @@ void RestRoutes::read(const http::Request& request, http::Response& response) {
         return;
     }
     const auto query = tableQuery(request, response);
-    if (query) {
-        runAndReply(*identity, rest::selectStatement(*query), 200, response);
+    if (!query) {
+        return;
     }
+    if (const auto error = rest::checkValues(*query)) {
+        replyQueryError(response, *error);
+        return;
+    }
+    runAndReply(*identity, rest::selectStatement(*query), 200, response);
 }
 
 void RestRoutes::update(const http::Request& request, http::Response& response) {
@@ -116,6 +121,10 @@ void RestRoutes::update(const http::Request& request, http::Response& response) 
     const bool representation = wantsRepresentation(request);
     if (columns.empty()) {
         replies::json(response, representation ? 200 : 204, representation ? "[]" : "");
+        return;
+    }
+    if (const auto error = rest::checkValues(*query)) {
+        replyQueryError(response, *error);
         return;
     }
     runAndReply(*identity, rest::updateStatement(*query, columns, body.dump(), representation),

@@ -1,6 +1,5 @@
 #include "ServerBeside.h"
 
-#include <QDir>
 #include <QFile>
 #include <QRegularExpression>
 #include <QtTest>
@@ -13,7 +12,7 @@ ServerBeside::ServerBeside(const BackendEnv& env, const QStringList& options) {
         problem_ = "set VANTORIA_SERVER to the server binary";
         return;
     }
-    QDir(scratch_.path()).mkpath("mailbox");
+    mailbox_ = env.mailbox();
     const auto portFile = scratch_.filePath("port");
     process_.setProcessChannelMode(QProcess::ForwardedErrorChannel);
     process_.setStandardOutputFile(QProcess::nullDevice());

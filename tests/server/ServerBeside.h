@@ -8,9 +8,11 @@
 
 namespace vt::test {
 
-// A second vantoria-server on the fixture's database and JWT secret, with
-// limits of its own, for tests that must see a limit bite. The binary comes
-// from VANTORIA_SERVER. Stopped (SIGTERM) when destroyed.
+// A second vantoria-server on the fixture's database, JWT secret and
+// mailbox, with limits of its own, for tests that must see a limit bite. It
+// mails ended fasts' pins too, into the same mailbox, so the fixture's tests
+// still find them. The binary comes from VANTORIA_SERVER. Stopped (SIGTERM)
+// when destroyed.
 class ServerBeside {
 public:
     ServerBeside(const BackendEnv& env, const QStringList& options);
@@ -22,13 +24,14 @@ public:
     [[nodiscard]] QString problem() const { return problem_; }
     [[nodiscard]] quint16 port() const { return port_; }
     [[nodiscard]] qint64 processId() const { return process_.processId(); }
-    [[nodiscard]] QString mailbox() const { return scratch_.filePath("mailbox"); }
+    [[nodiscard]] QString mailbox() const { return mailbox_; }
     // The server's resident memory in kilobytes (from /proc), or -1.
     [[nodiscard]] qint64 residentKilobytes() const;
 
 private:
     QTemporaryDir scratch_;
     QProcess process_;
+    QString mailbox_;
     quint16 port_ = 0;
     QString problem_;
 };

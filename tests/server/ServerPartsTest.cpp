@@ -255,7 +255,12 @@ private slots:
         QVERIFY(table != nullptr);
         const http::Params params{{key.toStdString(), value.toStdString()}};
         const auto parsed = rest::parseQuery(*table, params);
-        const auto* error = std::get_if<rest::QueryError>(&parsed);
+        const auto* parseError = std::get_if<rest::QueryError>(&parsed);
+        const auto valueError =
+            parseError == nullptr ? rest::checkValues(std::get<rest::Query>(parsed)) : std::nullopt;
+        const auto* error = parseError != nullptr ? parseError
+                            : valueError          ? &*valueError
+                                                  : nullptr;
         QCOMPARE(error != nullptr ? QString::fromStdString(error->code) : QString(), code);
         if (error != nullptr) {
             QCOMPARE(error->status, 400);

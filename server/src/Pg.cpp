@@ -47,7 +47,7 @@ constexpr std::size_t maxPrepared = 64;
 
 // How long a cancelled statement may take to end before its connection is
 // dropped.
-constexpr std::chrono::seconds cancelGrace(2);
+constexpr std::chrono::seconds cancelGrace(1);
 
 bool isCancelled(const PGresult* result) {
     return result != nullptr && field(result, PG_DIAG_SQLSTATE) == "57014";

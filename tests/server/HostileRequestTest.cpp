@@ -494,9 +494,14 @@ private slots:
         const auto pins = exchange(
             requestHead("GET", "/rest/v1/vault_pins?select=pin&vault_id=eq." + marker) + "\r\n");
         QCOMPARE(pins.status, 400);
-        const auto dataDir = backend->db.exec("show data_directory");
-        QVERIFY(dataDir.ok);
-        QFile log(QFileInfo(dataDir.rows.value(0).value(0)).dir().filePath("postgres.log"));
+        // The collector's current file, else what the cluster was started with.
+        const auto where = backend->db.exec(
+            "select current_setting('data_directory'), coalesce(pg_current_logfile(), '')");
+        QVERIFY(where.ok);
+        const QDir dataDir(where.rows.value(0).value(0));
+        const auto current = where.rows.value(0).value(1);
+        QFile log(current.isEmpty() ? QFileInfo(dataDir.path()).dir().filePath("postgres.log")
+                                    : dataDir.filePath(current));
         if (!log.open(QIODevice::ReadOnly)) {
             QSKIP("the database's log cannot be read here");
         }

@@ -81,6 +81,7 @@ public:
 private:
     void read() {
         shared_->table.setIdle(*id_, true);
+        headOnly_ = false;
         parser_.emplace();
         parser_->header_limit(static_cast<std::uint32_t>(limits_.headerBytes));
         parser_->body_limit(limits_.bodyBytes);
@@ -130,7 +131,10 @@ private:
                 return;
             }
         }
-        if (head.count(bhttp::field::transfer_encoding) > 1) {
+        // Two framings, or two codings fields: no guessing either.
+        if (head.count(bhttp::field::transfer_encoding) > 1 ||
+            (head.count(bhttp::field::transfer_encoding) == 1 &&
+             head.count(bhttp::field::content_length) > 0)) {
             write(plainRefusal(400, "Unsupported transfer encoding"), false);
             return;
         }

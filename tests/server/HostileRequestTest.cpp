@@ -551,6 +551,7 @@ private slots:
         QTest::newRow("gzip") << QByteArray("gzip");
         QTest::newRow("chunked, gzip") << QByteArray("chunked, gzip");
         QTest::newRow("gzip, chunked") << QByteArray("gzip, chunked");
+        QTest::newRow("chunked beside a length") << QByteArray("chunked\r\nContent-Length: 0");
     }
     void unknownTransferCodingsAreRefused() {
         QFETCH(QByteArray, coding);

@@ -212,15 +212,24 @@ private slots:
             QVERIFY(work.submit("greedy", task("greedy", true)));
         }
         QVERIFY(work.submit("other", task("other", false)));
+        const auto count = [&](const char* name) {
+            return std::count(started.begin(), started.end(), name);
+        };
+        bool otherServed = false;
+        long greedyRunning = 0;
         {
             std::unique_lock lock(mutex);
-            QVERIFY(changed.wait_for(lock, std::chrono::seconds(5), [&] {
-                return std::count(started.begin(), started.end(), "other") == 1;
-            }));
-            QCOMPARE(std::count(started.begin(), started.end(), "greedy"), 2);
+            otherServed = changed.wait_for(lock, std::chrono::seconds(5), [&] {
+                return count("other") == 1 && count("greedy") == 2;
+            });
+            // Time for a third greedy task to start, were it allowed to.
+            changed.wait_for(lock, std::chrono::milliseconds(100), [] { return false; });
+            greedyRunning = count("greedy");
             released = true;
         }
         changed.notify_all();
+        QVERIFY(otherServed);
+        QCOMPARE(greedyRunning, 2);
         QTRY_COMPARE(done.load(), 11);
     }
 

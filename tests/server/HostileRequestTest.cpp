@@ -20,6 +20,7 @@
 #include <arpa/inet.h>
 #include <netinet/in.h>
 #include <sys/socket.h>
+#include <sys/time.h>
 #include <unistd.h>
 
 #include <memory>
@@ -341,7 +342,6 @@ private slots:
         QVERIFY(owner.signedIn());
         QVERIFY(insertVaults(owner.userId, 450, 2000)); // a reply of about 0.9 MB
         const auto request = getRequest("/rest/v1/vaults?select=id,note", owner.accessToken);
-        const auto before = beside.residentKilobytes();
         // Raw sockets with a small receive buffer, never read.
         std::vector<int> unread;
         for (int i = 0; i < 20; ++i) {
@@ -359,17 +359,29 @@ private slots:
                      static_cast<ssize_t>(request.size()));
         }
         QTest::qWait(1500);
-        const auto held = beside.residentKilobytes() - before;
         // A reader now: the budget is spent, a large reply waits for another
         // time, and a small one still goes out.
         const auto refused = exchange(request, beside.port());
         const auto small =
             exchange(getRequest(vault::latestPath(), owner.accessToken), beside.port());
+        // What each non-reader was given: its reply's status line is in its
+        // receive buffer already.
+        int held = 0;
+        int busy = 0;
         for (const int fd : unread) {
+            char line[12] = {};
+            timeval wait{2, 0};
+            ::setsockopt(fd, SOL_SOCKET, SO_RCVTIMEO, &wait, sizeof wait);
+            if (::recv(fd, line, sizeof line, MSG_WAITALL) == sizeof line) {
+                held += QByteArray(line, sizeof line) == "HTTP/1.1 200";
+                busy += QByteArray(line, sizeof line) == "HTTP/1.1 503";
+            }
             ::close(fd);
         }
-        qInfo("figure: 20 clients never reading 0.9 MB replies: server memory grew %lld KB",
-              static_cast<long long>(held));
+        qInfo("figure: 20 clients never reading 0.9 MB replies: %d replies held, %d answered 503",
+              held, busy);
+        QVERIFY(held <= 3);
+        QCOMPARE(held + busy, 20);
         QCOMPARE(refused.status, 503);
         QCOMPARE(small.status, 200);
         // Closed: the budget is back.

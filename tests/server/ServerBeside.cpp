@@ -1,7 +1,6 @@
 #include "ServerBeside.h"
 
 #include <QFile>
-#include <QRegularExpression>
 #include <QtTest>
 
 namespace vt::test {
@@ -44,16 +43,6 @@ ServerBeside::~ServerBeside() {
             process_.waitForFinished(5000);
         }
     }
-}
-
-qint64 ServerBeside::residentKilobytes() const {
-    QFile status("/proc/" + QString::number(processId()) + "/status");
-    if (!status.open(QIODevice::ReadOnly)) {
-        return -1;
-    }
-    const auto match =
-        QRegularExpression(R"(VmRSS:\s+(\d+) kB)").match(QString::fromLatin1(status.readAll()));
-    return match.hasMatch() ? match.captured(1).toLongLong() : -1;
 }
 
 } // namespace vt::test

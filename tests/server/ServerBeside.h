@@ -23,10 +23,7 @@ public:
     // Why it did not start, or empty once it serves.
     [[nodiscard]] QString problem() const { return problem_; }
     [[nodiscard]] quint16 port() const { return port_; }
-    [[nodiscard]] qint64 processId() const { return process_.processId(); }
     [[nodiscard]] QString mailbox() const { return mailbox_; }
-    // The server's resident memory in kilobytes (from /proc), or -1.
-    [[nodiscard]] qint64 residentKilobytes() const;
 
 private:
     QTemporaryDir scratch_;

@@ -110,7 +110,8 @@ $$;
 -- client lost the reply) or was rotated less than 10 seconds ago: the active
 -- token of the session is then replaced in turn (tokens are kept only as
 -- hashes, so the active one cannot be handed out again). Any other rotated
--- token revokes the whole session.
+-- token still kept revokes the whole session; older ones are gone and read
+-- as not found.
 create or replace function auth.refresh_session(p_token_hash bytea, p_new_hash bytea)
 returns table (outcome text, session_id uuid, user_id uuid, email text, user_json json)
 language plpgsql
@@ -147,6 +148,11 @@ begin
   insert into auth.refresh_tokens (token, user_id, revoked, session_id, parent, created_at, updated_at)
     values (encode(p_new_hash, 'hex'), v_token.user_id, false, v_token.session_id, v_token.token,
             now(), now());
+  -- Only the active token and its parent are kept: a session renewed in a
+  -- loop must not pile up rows.
+  delete from auth.refresh_tokens t
+    where t.session_id = v_token.session_id
+      and t.token not in (encode(p_new_hash, 'hex'), v_token.token);
   select u.* into v_user from auth.users u
     join auth.sessions s on s.user_id = u.id
     where s.id = v_token.session_id;

@@ -1,6 +1,7 @@
 #include "AuthRoutes.h"
 
 #include "AuthStore.h"
+#include "ClientAddress.h"
 #include "Crypto.h"
 #include "EmailAddress.h"
 #include "Gateway.h"
@@ -90,8 +91,11 @@ void AuthRoutes::sendCode(const http::Request& request, http::Response& response
         authError(request, response, 400, "validation_failed", "create_user must be a boolean");
         return;
     }
+    // The client's own limit first, so that refused asks do not use up the
+    // ceiling of everyone.
     int retryAfter = 0;
-    if (!signInMails_.allow(request.clientAddress, retryAfter)) {
+    if (!limits_.signInMails.allow(clientKey(request.clientAddress), retryAfter) ||
+        !limits_.allSignInMails.allow("all", retryAfter)) {
         authError(request, response, 429, "over_request_rate_limit", "Request rate limit reached");
         response.setHeader("Retry-After", std::to_string(retryAfter));
         return;
@@ -163,6 +167,12 @@ void AuthRoutes::refresh(const http::Request& request, http::Response& response)
     const auto oldToken = stringMember(replies::bodyJson(request), "refresh_token");
     if (oldToken.empty()) {
         authError(request, response, 400, "validation_failed", "A refresh_token is required");
+        return;
+    }
+    int retryAfter = 0;
+    if (!limits_.tokenRefreshes.allow(clientKey(request.clientAddress), retryAfter)) {
+        authError(request, response, 429, "over_request_rate_limit", "Request rate limit reached");
+        response.setHeader("Retry-After", std::to_string(retryAfter));
         return;
     }
     const auto newToken = crypto::randomToken();

@@ -14,15 +14,22 @@
 
 namespace vt::server {
 
+// The auth service's rate limits, per client (every loopback address one
+// client) and, for sign-in mails, for all clients together.
+struct AuthLimits {
+    RateLimiter& signInMails;
+    RateLimiter& allSignInMails;
+    RateLimiter& tokenRefreshes;
+};
+
 // /auth/v1: e-mail one-time codes, sessions, refresh and logout, in the
 // hosted auth service's request and reply shapes.
 class AuthRoutes {
 public:
-    // signInMails: sign-in mails per client address.
     AuthRoutes(pg::Pool& pool, const Keys& keys, const Mailbox& mailbox, std::string issuer,
-               RateLimiter& signInMails)
-        : pool_(pool), keys_(keys), mailbox_(mailbox), issuer_(std::move(issuer)),
-          signInMails_(signInMails) {}
+               AuthLimits limits)
+        : pool_(pool), keys_(keys), mailbox_(mailbox), issuer_(std::move(issuer)), limits_(limits) {
+    }
 
     void install(http::Router& server);
 
@@ -44,7 +51,7 @@ private:
     const Keys& keys_;
     const Mailbox& mailbox_;
     const std::string issuer_;
-    RateLimiter& signInMails_;
+    AuthLimits limits_;
 };
 
 } // namespace vt::server

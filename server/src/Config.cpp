@@ -58,6 +58,29 @@ const std::map<std::string, Setter>& setters() {
          [](ServerConfig& c, const std::string& v) {
              c.maxConnections = static_cast<std::size_t>(toInt("--max-connections", v, 16, 60000));
          }},
+        {"--connections-per-address",
+         [](ServerConfig& c, const std::string& v) {
+             c.connectionsPerAddress =
+                 static_cast<std::size_t>(toInt("--connections-per-address", v, 4, 60000));
+         }},
+        {"--requests-per-person",
+         [](ServerConfig& c, const std::string& v) {
+             c.requestsPerPerson =
+                 static_cast<std::size_t>(toInt("--requests-per-person", v, 1, 64));
+         }},
+        {"--unsent-reply-mb",
+         [](ServerConfig& c, const std::string& v) {
+             c.unsentReplyMegabytes =
+                 static_cast<std::size_t>(toInt("--unsent-reply-mb", v, 1, 4096));
+         }},
+        {"--sign-in-mails-total",
+         [](ServerConfig& c, const std::string& v) {
+             c.signInMailsTotal = toInt("--sign-in-mails-total", v, 1, 10000000);
+         }},
+        {"--token-refreshes",
+         [](ServerConfig& c, const std::string& v) {
+             c.tokenRefreshes = toInt("--token-refreshes", v, 1, 1000000);
+         }},
         {"--sign-in-mails",
          [](ServerConfig& c, const std::string& v) {
              c.signInMails = toInt("--sign-in-mails", v, 1, 1000000);
@@ -126,7 +149,13 @@ const char* usageText() {
            "  --threads N           request threads (256)\n"
            "  --db-timeout S        seconds a request waits for the database before 503 (5)\n"
            "  --max-connections N   open connections at most (4096)\n"
-           "  --sign-in-mails N     sign-in mails a client address may ask for in 5 minutes (30)\n"
+           "  --connections-per-address N  open connections one address may hold (1024)\n"
+           "  --requests-per-person N  requests of one person (or client) run at once (4)\n"
+           "  --unsent-reply-mb N   reply megabytes held for slow readers, all together (64)\n"
+           "  --sign-in-mails N     sign-in mails one client may ask for in 5 minutes (30)\n"
+           "  --sign-in-mails-total N  sign-in mails all clients together, 5 minutes (4 x the "
+           "above)\n"
+           "  --token-refreshes N   session renewals one client may ask for in 5 minutes (150)\n"
            "  --vaults-per-hour N   vaults one person may create an hour (30)\n";
 }
 

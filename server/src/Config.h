@@ -27,8 +27,13 @@ struct ServerConfig {
     bool anyPortIfTaken = true;    // false: fail when --port is taken
     int dbTimeoutSeconds = 5;      // a request's wait for the database, then 503
     std::size_t maxConnections = 4096;
-    int signInMails = 30;   // per client address and 5 minutes
-    int vaultsPerHour = 30; // created per person
+    std::size_t connectionsPerAddress = 1024;
+    std::size_t requestsPerPerson = 4; // running at once; the rest wait their turn
+    std::size_t unsentReplyMegabytes = 64;
+    int signInMails = 30;     // per client and 5 minutes
+    int signInMailsTotal = 0; // all clients together in 5 minutes; 0: 4 times signInMails
+    int tokenRefreshes = 150; // per client and 5 minutes
+    int vaultsPerHour = 30;   // created per person
 };
 
 struct ParsedCommand {

@@ -1,8 +1,10 @@
 #include "Gateway.h"
 
+#include "ClientAddress.h"
 #include "HttpReplies.h"
 #include "Identity.h"
 #include "JsonDepth.h"
+#include "Jwt.h"
 #include "Pg.h"
 
 #include <ctime>
@@ -48,6 +50,19 @@ bool refuseBody(const http::Request& request, http::Response& response) {
     return false;
 }
 } // namespace
+
+std::string callerKey(const http::Request& request, const Keys& keys) {
+    if (const auto token = replies::bearerToken(request)) {
+        const auto verified = jwt::verify(*token, keys.jwt, std::time(nullptr));
+        const auto subject =
+            verified.claims.is_object() ? verified.claims.find("sub") : verified.claims.end();
+        if (verified.outcome == jwt::Outcome::Valid && subject != verified.claims.end() &&
+            subject->is_string() && !subject->get<std::string>().empty()) {
+            return "person " + subject->get<std::string>();
+        }
+    }
+    return "client " + clientKey(request.clientAddress);
+}
 
 http::Handler requireApiKey(const Keys& keys, http::Handler handler) {
     return [&keys, handler = std::move(handler)](const http::Request& request,

@@ -9,9 +9,15 @@ namespace vt::server {
 namespace net = boost::asio;
 using net::ip::tcp;
 
-HttpServer::HttpServer(net::io_context& io, WorkQueue& work, HttpLimits limits, Dispatch dispatch)
-    : io_(io), work_(work), limits_(limits), dispatch_(std::move(dispatch)), acceptor_(io),
-      retry_(io), connections_(std::make_shared<std::atomic<std::size_t>>(0)) {}
+namespace {
+constexpr int sendBufferBytes = 128 * 1024;
+}
+
+HttpServer::HttpServer(net::io_context& io, WorkQueue& work, HttpLimits limits, Dispatch dispatch,
+                       CallerKey callerKey)
+    : io_(io), work_(work), limits_(limits), dispatch_(std::move(dispatch)),
+      callerKey_(std::move(callerKey)), acceptor_(io), retry_(io),
+      shared_(std::make_shared<Shared>(limits_)) {}
 
 int HttpServer::bind(const std::string& host, int port, bool anyPortIfTaken) {
     boost::system::error_code error;
@@ -69,9 +75,10 @@ void HttpServer::accept() {
                 return;
             }
             socket.set_option(tcp::no_delay(true), error);
-            if (*connections_ < limits_.maxConnections) {
-                serveConnection(std::move(socket), work_, limits_, dispatch_, connections_);
-            }
+            // A fixed send buffer: the kernel then holds a bounded part of a
+            // reply, and the rest counts against the budget of unsent bytes.
+            socket.set_option(net::socket_base::send_buffer_size(sendBufferBytes), error);
+            serveConnection(std::move(socket), work_, limits_, dispatch_, callerKey_, shared_);
             accept();
         });
 }

@@ -1,5 +1,6 @@
 #pragma once
 
+#include "ConnectionTable.h"
 #include "HttpMessage.h"
 #include "WorkQueue.h"
 
@@ -23,7 +24,11 @@ struct HttpLimits {
     std::chrono::seconds readTimeout{10}; // an idle connection, or one whole request
     std::chrono::seconds writeTimeout{10};
     std::size_t maxConnections = 4096;
+    std::size_t connectionsPerAddress = 1024;
     std::chrono::milliseconds queueWaitLimit{5000}; // a request waiting longer gets 503
+    // Reply bytes built but not yet handed to the network, over all
+    // connections; a reply that does not fit becomes a 503.
+    std::size_t unsentReplyBytes = 64 * 1024 * 1024;
 };
 
 // HTTP/1.1 over asynchronous sockets: one thread serves every connection,
@@ -32,8 +37,12 @@ struct HttpLimits {
 class HttpServer {
 public:
     using Dispatch = std::function<http::Response(http::Request&)>;
+    // Whom a request serves (a person, or a client address), for taking
+    // turns in the work queue.
+    using CallerKey = std::function<std::string(const http::Request&)>;
 
-    HttpServer(boost::asio::io_context& io, WorkQueue& work, HttpLimits limits, Dispatch dispatch);
+    HttpServer(boost::asio::io_context& io, WorkQueue& work, HttpLimits limits, Dispatch dispatch,
+               CallerKey callerKey);
 
     // Binds host:port (0: any free port); when that port is taken and
     // anyPortIfTaken holds, any free one. Returns the port, or 0.
@@ -42,7 +51,15 @@ public:
     // Closes the listening socket; open connections end with the io_context.
     void stop();
 
-    [[nodiscard]] std::size_t connections() const { return *connections_; }
+    [[nodiscard]] std::size_t connections() const { return shared_->table.size(); }
+
+    // What every connection of this server shares.
+    struct Shared {
+        explicit Shared(const HttpLimits& limits)
+            : table(limits.maxConnections, limits.connectionsPerAddress) {}
+        ConnectionTable table;
+        std::atomic<std::size_t> unsentReplyBytes = 0;
+    };
 
 private:
     void accept();
@@ -51,9 +68,10 @@ private:
     WorkQueue& work_;
     const HttpLimits limits_;
     const Dispatch dispatch_;
+    const CallerKey callerKey_;
     boost::asio::ip::tcp::acceptor acceptor_;
     boost::asio::steady_timer retry_;
-    std::shared_ptr<std::atomic<std::size_t>> connections_;
+    std::shared_ptr<Shared> shared_;
 };
 
 } // namespace vt::server

@@ -16,6 +16,9 @@ namespace net = boost::asio;
 namespace beast = boost::beast;
 namespace bhttp = beast::http;
 
+// Replies this small are sent whatever the budget of unsent bytes says.
+constexpr std::size_t smallReply = 4096;
+
 http::Response plainRefusal(int status, const char* message) {
     http::Response response;
     response.status = status;
@@ -24,14 +27,28 @@ http::Response plainRefusal(int status, const char* message) {
     return response;
 }
 
+std::string trimmedLower(beast::string_view value) {
+    std::string_view text(value.data(), value.size());
+    while (!text.empty() && (text.front() == ' ' || text.front() == '\t')) {
+        text.remove_prefix(1);
+    }
+    while (!text.empty() && (text.back() == ' ' || text.back() == '\t')) {
+        text.remove_suffix(1);
+    }
+    std::string lower(text);
+    for (auto& c : lower) {
+        c = static_cast<char>(std::tolower(static_cast<unsigned char>(c)));
+    }
+    return lower;
+}
+
 class Session : public std::enable_shared_from_this<Session> {
 public:
     Session(net::ip::tcp::socket socket, WorkQueue& work, const HttpLimits& limits,
-            const HttpServer::Dispatch& dispatch,
-            std::shared_ptr<std::atomic<std::size_t>> connections)
+            const HttpServer::Dispatch& dispatch, const HttpServer::CallerKey& callerKey,
+            std::shared_ptr<HttpServer::Shared> shared)
         : stream_(std::move(socket)), buffer_(limits.headerBytes + limits.bodyBytes), work_(work),
-          limits_(limits), dispatch_(dispatch), connections_(std::move(connections)) {
-        ++*connections_;
+          limits_(limits), dispatch_(dispatch), callerKey_(callerKey), shared_(std::move(shared)) {
         beast::error_code error;
         const auto peer = stream_.socket().remote_endpoint(error);
         if (!error) {
@@ -40,12 +57,106 @@ public:
     }
     Session(const Session&) = delete;
     Session& operator=(const Session&) = delete;
-    ~Session() { --*connections_; }
+    ~Session() {
+        if (id_) {
+            shared_->table.remove(*id_);
+        }
+        releaseReply();
+    }
 
+    // Takes a place in the connection table (or closes) and reads.
+    void start() {
+        id_ = shared_->table.admit(clientAddress_, [weak = weak_from_this()] {
+            if (auto self = weak.lock()) {
+                net::post(self->stream_.get_executor(), [self] { self->close(); });
+            }
+        });
+        if (!id_) {
+            close();
+            return;
+        }
+        read();
+    }
+
+private:
     void read() {
+        shared_->table.setIdle(*id_, true);
+        headOnly_ = false;
         parser_.emplace();
         parser_->header_limit(static_cast<std::uint32_t>(limits_.headerBytes));
         parser_->body_limit(limits_.bodyBytes);
+        stream_.expires_after(limits_.readTimeout);
+        bhttp::async_read_header(stream_, buffer_, *parser_,
+                                 [self = shared_from_this()](beast::error_code error, std::size_t) {
+                                     self->onHeader(error);
+                                 });
+    }
+
+    // Refuses what cannot be read safely and returns true; false otherwise.
+    bool refused(beast::error_code error) {
+        if (error == bhttp::error::header_limit || error == bhttp::error::buffer_overflow) {
+            write(plainRefusal(431, "Request header fields too large"), false);
+            return true;
+        }
+        if (error == bhttp::error::body_limit) {
+            write(plainRefusal(413, "Payload too large"), false);
+            return true;
+        }
+        if (error &&
+            error.category() == bhttp::make_error_code(bhttp::error::bad_target).category() &&
+            error != bhttp::error::end_of_stream && error != bhttp::error::partial_message) {
+            write(plainRefusal(400, "Bad request"), false);
+            return true;
+        }
+        if (error) {
+            close();
+            return true;
+        }
+        return false;
+    }
+
+    void onHeader(beast::error_code error) {
+        if (refused(error)) {
+            return;
+        }
+        shared_->table.setIdle(*id_, false);
+        const auto& head = parser_->get();
+        // Only "chunked" alone frames a body here: any other transfer coding
+        // leaves the body's end unknown, and guessing would let the rest of
+        // it pass for a request of its own.
+        for (const auto& field : head) {
+            if (field.name() == bhttp::field::transfer_encoding &&
+                trimmedLower(field.value()) != "chunked") {
+                write(plainRefusal(400, "Unsupported transfer encoding"), false);
+                return;
+            }
+        }
+        // Two framings, or two codings fields: no guessing either.
+        if (head.count(bhttp::field::transfer_encoding) > 1 ||
+            (head.count(bhttp::field::transfer_encoding) == 1 &&
+             head.count(bhttp::field::content_length) > 0)) {
+            write(plainRefusal(400, "Unsupported transfer encoding"), false);
+            return;
+        }
+        const auto expect = head.find(bhttp::field::expect);
+        if (expect != head.end() && trimmedLower(expect->value()) == "100-continue" &&
+            !parser_->is_done()) {
+            static constexpr std::string_view proceed = "HTTP/1.1 100 Continue\r\n\r\n";
+            stream_.expires_after(limits_.writeTimeout);
+            net::async_write(stream_, net::buffer(proceed.data(), proceed.size()),
+                             [self = shared_from_this()](beast::error_code failed, std::size_t) {
+                                 if (failed) {
+                                     self->close();
+                                     return;
+                                 }
+                                 self->readBody();
+                             });
+            return;
+        }
+        readBody();
+    }
+
+    void readBody() {
         stream_.expires_after(limits_.readTimeout);
         bhttp::async_read(stream_, buffer_, *parser_,
                           [self = shared_from_this()](beast::error_code error, std::size_t) {
@@ -53,29 +164,14 @@ public:
                           });
     }
 
-private:
     void onRead(beast::error_code error) {
-        if (error == bhttp::error::header_limit || error == bhttp::error::buffer_overflow) {
-            write(plainRefusal(431, "Request header fields too large"), false);
-            return;
-        }
-        if (error == bhttp::error::body_limit) {
-            write(plainRefusal(413, "Payload too large"), false);
-            return;
-        }
-        if (error &&
-            error.category() == bhttp::make_error_code(bhttp::error::bad_target).category() &&
-            error != bhttp::error::end_of_stream && error != bhttp::error::partial_message) {
-            write(plainRefusal(400, "Bad request"), false);
-            return;
-        }
-        if (error) {
-            close();
+        if (refused(error)) {
             return;
         }
         stream_.expires_never();
         auto message = parser_->release();
         const bool keepAlive = message.keep_alive();
+        headOnly_ = message.method() == bhttp::verb::head;
         auto request = std::make_shared<http::Request>();
         if (!fill(*request, message)) {
             return;
@@ -92,20 +188,46 @@ private:
                     response = plainRefusal(500, "Unexpected failure");
                 }
             }
+            const auto held = self->holdReply(response);
             net::post(self->stream_.get_executor(),
-                      [self, response = std::move(response), keepAlive]() mutable {
+                      [self, response = std::move(response), keepAlive, held]() mutable {
+                          self->held_ = held;
                           self->write(std::move(response), keepAlive);
                       });
         };
-        if (!work_.submit(std::move(run))) {
+        if (!work_.submit(callerKey_(*request), std::move(run))) {
             write(plainRefusal(503, "Server busy, try again"), false);
+        }
+    }
+
+    // Counts a large reply against the budget of unsent bytes, or turns it
+    // into a 503 when it does not fit. Returns the bytes held.
+    std::size_t holdReply(http::Response& response) {
+        const auto size = response.body.size();
+        if (size <= smallReply || headOnly_) {
+            return 0;
+        }
+        auto& unsent = shared_->unsentReplyBytes;
+        if (unsent.fetch_add(size) + size > limits_.unsentReplyBytes) {
+            unsent.fetch_sub(size);
+            response = plainRefusal(503, "Server busy, try again");
+            return 0;
+        }
+        return size;
+    }
+
+    void releaseReply() {
+        if (held_ > 0) {
+            shared_->unsentReplyBytes.fetch_sub(held_);
+            held_ = 0;
         }
     }
 
     bool fill(http::Request& request, bhttp::request<bhttp::string_body>& message) {
         request.received = std::chrono::steady_clock::now();
         request.clientAddress = clientAddress_;
-        request.method = std::string(message.method_string());
+        // HEAD is served as GET, and its reply goes out without the body.
+        request.method = headOnly_ ? std::string("GET") : std::string(message.method_string());
         const std::string_view target(message.target().data(), message.target().size());
         const auto question = target.find('?');
         auto path = url::decode(target.substr(0, question), false);
@@ -130,33 +252,48 @@ private:
         return true;
     }
 
-    void write(http::Response response, bool keepAlive) {
-        auto reply = std::make_shared<bhttp::response<bhttp::string_body>>();
-        reply->version(11);
-        reply->result(static_cast<unsigned>(response.status));
+    template <class Body>
+    void fillHead(bhttp::response<Body>& reply, const http::Response& response, bool keepAlive) {
+        reply.version(11);
+        reply.result(static_cast<unsigned>(response.status));
         if (!response.contentType.empty()) {
-            reply->set(bhttp::field::content_type, response.contentType);
+            reply.set(bhttp::field::content_type, response.contentType);
         }
         for (const auto& [name, value] : response.headers) {
-            reply->set(name, value);
+            reply.set(name, value);
         }
-        reply->body() = std::move(response.body);
-        reply->keep_alive(keepAlive);
-        reply->prepare_payload();
+        reply.keep_alive(keepAlive);
+    }
+
+    void write(http::Response response, bool keepAlive) {
         stream_.expires_after(limits_.writeTimeout);
-        bhttp::async_write(
-            stream_, *reply,
-            [self = shared_from_this(), reply, keepAlive](beast::error_code error, std::size_t) {
-                if (error) {
-                    self->close();
-                    return;
-                }
-                if (!keepAlive) {
-                    self->drainThenClose();
-                    return;
-                }
-                self->read();
-            });
+        const auto done = [self = shared_from_this(), keepAlive](beast::error_code error) {
+            self->releaseReply();
+            if (error) {
+                self->close();
+                return;
+            }
+            if (!keepAlive) {
+                self->drainThenClose();
+                return;
+            }
+            self->read();
+        };
+        if (headOnly_) {
+            auto reply = std::make_shared<bhttp::response<bhttp::empty_body>>();
+            fillHead(*reply, response, keepAlive);
+            reply->content_length(response.body.size());
+            bhttp::async_write(
+                stream_, *reply,
+                [reply, done](beast::error_code error, std::size_t) { done(error); });
+            return;
+        }
+        auto reply = std::make_shared<bhttp::response<bhttp::string_body>>();
+        fillHead(*reply, response, keepAlive);
+        reply->body() = std::move(response.body);
+        reply->prepare_payload();
+        bhttp::async_write(stream_, *reply,
+                           [reply, done](beast::error_code error, std::size_t) { done(error); });
     }
 
     // After a refusal the client may still be sending: read and drop what
@@ -193,17 +330,22 @@ private:
     WorkQueue& work_;
     const HttpLimits& limits_;
     const HttpServer::Dispatch& dispatch_;
-    std::shared_ptr<std::atomic<std::size_t>> connections_;
+    const HttpServer::CallerKey& callerKey_;
+    std::shared_ptr<HttpServer::Shared> shared_;
+    std::optional<ConnectionTable::Id> id_;
     std::string clientAddress_;
+    bool headOnly_ = false;
+    std::size_t held_ = 0; // reply bytes counted against the budget
     std::vector<char> drain_;
 };
 } // namespace
 
 void serveConnection(net::ip::tcp::socket socket, WorkQueue& work, const HttpLimits& limits,
-                     const HttpServer::Dispatch& dispatch,
-                     std::shared_ptr<std::atomic<std::size_t>> connections) {
-    std::make_shared<Session>(std::move(socket), work, limits, dispatch, std::move(connections))
-        ->read();
+                     const HttpServer::Dispatch& dispatch, const HttpServer::CallerKey& callerKey,
+                     std::shared_ptr<HttpServer::Shared> shared) {
+    std::make_shared<Session>(std::move(socket), work, limits, dispatch, callerKey,
+                              std::move(shared))
+        ->start();
 }
 
 } // namespace vt::server

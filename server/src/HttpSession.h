@@ -6,9 +6,10 @@
 
 namespace vt::server {
 
-// Serves one connection until it closes, times out or breaks a limit.
+// Serves one connection until it closes, times out, breaks a limit or is
+// evicted for a newer one; refuses it at once when the table has no room.
 void serveConnection(boost::asio::ip::tcp::socket socket, WorkQueue& work, const HttpLimits& limits,
-                     const HttpServer::Dispatch& dispatch,
-                     std::shared_ptr<std::atomic<std::size_t>> connections);
+                     const HttpServer::Dispatch& dispatch, const HttpServer::CallerKey& callerKey,
+                     std::shared_ptr<HttpServer::Shared> shared);
 
 } // namespace vt::server

@@ -3,6 +3,7 @@
 #include <poll.h>
 
 #include <algorithm>
+#include <thread>
 
 namespace vt::server::pg {
 
@@ -43,6 +44,14 @@ struct Sent {
 };
 
 constexpr std::size_t maxPrepared = 64;
+
+// How long a cancelled statement may take to end before its connection is
+// dropped.
+constexpr std::chrono::seconds cancelGrace(1);
+
+bool isCancelled(const PGresult* result) {
+    return result != nullptr && field(result, PG_DIAG_SQLSTATE) == "57014";
+}
 } // namespace
 
 Connection::Connection(Settings settings, Deadline deadline)
@@ -89,18 +98,60 @@ void Connection::connect() {
 void Connection::drop() {
     conn_.reset();
     prepared_.clear();
+    cancelling_ = false;
+}
+
+void Connection::giveUp() {
+    drop();
+    timedOut_ = true;
+    throw Timeout("the database did not answer in time");
+}
+
+bool Connection::startCancel() {
+    if (!conn_ || PQstatus(conn_.get()) != CONNECTION_OK) {
+        return false;
+    }
+    PGcancel* cancel = PQgetCancel(conn_.get());
+    if (cancel == nullptr) {
+        return false;
+    }
+    std::promise<void> sent;
+    cancelSent_ = sent.get_future();
+    try {
+        std::thread([cancel, sent = std::move(sent)]() mutable {
+            char error[256];
+            PQcancel(cancel, error, sizeof error);
+            PQfreeCancel(cancel);
+            sent.set_value();
+        }).detach();
+    } catch (const std::system_error&) {
+        PQfreeCancel(cancel);
+        return false;
+    }
+    return true;
 }
 
 void Connection::await(short events) {
     // In slices, so that a stopping server need not wait for the deadline.
     constexpr std::chrono::milliseconds slice(100);
     for (;;) {
+        const auto now = std::chrono::steady_clock::now();
+        const auto toDeadline =
+            std::chrono::duration_cast<std::chrono::milliseconds>(deadline_ - now);
+        if (!cancelling_ && (toDeadline.count() <= 0 || (abort_ != nullptr && *abort_))) {
+            // A statement may be running (waiting on a lock, say): closing
+            // the connection would let it go on and commit later, so it is
+            // cancelled and its end awaited.
+            if (!startCancel()) {
+                giveUp();
+            }
+            cancelling_ = true;
+            cancelDeadline_ = now + cancelGrace;
+        }
         const auto left = std::chrono::duration_cast<std::chrono::milliseconds>(
-            deadline_ - std::chrono::steady_clock::now());
-        if (left.count() <= 0 || (abort_ != nullptr && *abort_)) {
-            drop();
-            timedOut_ = true;
-            throw Timeout("the database did not answer in time");
+            (cancelling_ ? cancelDeadline_ : deadline_) - now);
+        if (left.count() <= 0) {
+            giveUp();
         }
         pollfd watched{PQsocket(conn_.get()), events, 0};
         if (::poll(&watched, 1, static_cast<int>(std::min(left, slice).count())) != 0) {
@@ -154,6 +205,7 @@ std::vector<Result> Connection::pipeline(const std::vector<Statement>& statement
         throw ConnectionError("the database connection was dropped");
     }
     PGconn* conn = conn_.get();
+    cancelling_ = false;
     if (PQenterPipelineMode(conn) != 1) {
         throw ConnectionError(PQerrorMessage(conn));
     }
@@ -218,6 +270,34 @@ std::vector<Result> Connection::pipeline(const std::vector<Statement>& statement
     if (sync.raw() == nullptr || PQresultStatus(sync.raw()) != PGRES_PIPELINE_SYNC ||
         PQexitPipelineMode(conn) != 1) {
         throw ConnectionError(PQerrorMessage(conn));
+    }
+    if (cancelling_) {
+        cancelling_ = false;
+        // The cancel request must be in before the connection serves another
+        // use, or it could stop that one instead.
+        const bool sent = cancelSent_.wait_until(cancelDeadline_) == std::future_status::ready;
+        if (failure && isCancelled(failure->raw())) {
+            if (!sent) {
+                drop();
+            }
+            timedOut_ = true;
+            throw Timeout("the database did not answer in time; the statement was cancelled");
+        }
+        // The statement ended before the cancel reached it: its outcome
+        // stands, late as it is.
+        if (!sent) {
+            timedOut_ = false;
+            if (failure) {
+                try {
+                    throwFailure(conn, failure->raw());
+                } catch (...) {
+                    drop();
+                    throw;
+                }
+            }
+            drop();
+            return results;
+        }
     }
     timedOut_ = false;
     if (failure) {

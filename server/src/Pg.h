@@ -4,6 +4,7 @@
 
 #include <atomic>
 #include <chrono>
+#include <future>
 
 #include <map>
 #include <memory>
@@ -36,7 +37,9 @@ public:
     using std::runtime_error::runtime_error;
 };
 
-// The database did not answer before the deadline; the connection is dropped.
+// The database did not answer before the deadline. The statement was
+// cancelled (nothing it did stays), or, when even that went unanswered, the
+// connection was dropped.
 class Timeout : public ConnectionError {
 public:
     using ConnectionError::ConnectionError;
@@ -77,8 +80,9 @@ public:
     // deadline.
     explicit Connection(Settings settings, Deadline deadline = Deadline::max());
 
-    // Every wait for the database ends by then (Timeout); set by the pool
-    // for each use.
+    // Every wait for the database ends by then (Timeout): a statement still
+    // running is cancelled, and its outcome awaited a little longer, so that
+    // a use that failed leaves nothing behind; set by the pool for each use.
     void setDeadline(Deadline deadline) { deadline_ = deadline; }
     // While *abort holds, every wait ends at once (with Timeout).
     void setAbortFlag(const std::atomic<bool>* abort) { abort_ = abort; }
@@ -105,15 +109,23 @@ private:
     std::string preparedName(const std::string& sql) const;
     void connect();
     void drop();
-    // Waits until the socket is ready (POLLIN or POLLOUT); drops the
-    // connection and throws Timeout at the deadline.
+    // Waits until the socket is ready (POLLIN or POLLOUT). At the deadline
+    // it asks the database to cancel what runs and waits a while more; then
+    // drops the connection and throws Timeout.
     void await(short events);
+    // Sends the cancel request from a thread of its own: a database that
+    // does not answer must not hold the caller past the grace period.
+    bool startCancel();
+    [[noreturn]] void giveUp();
     void flush();
     PGresult* nextResult();
 
     Settings settings_;
     Deadline deadline_;
     bool timedOut_ = false;
+    bool cancelling_ = false;
+    Deadline cancelDeadline_;
+    std::future<void> cancelSent_;
     const std::atomic<bool>* abort_ = nullptr;
     std::unique_ptr<PGconn, decltype(&PQfinish)> conn_;
     std::unordered_map<std::string, std::string> prepared_; // SQL text to statement name

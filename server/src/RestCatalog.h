@@ -13,6 +13,7 @@ enum class Operator { Equals, IsNull, IsNotNull };
 struct FilterRule {
     std::string column;
     std::vector<Operator> operators;
+    bool uuid = false; // eq. takes only a uuid, checked before any query
 };
 
 struct Table {

@@ -1,5 +1,7 @@
 #include "RestQuery.h"
 
+#include "Identity.h"
+
 #include <algorithm>
 #include <sstream>
 
@@ -28,6 +30,10 @@ std::optional<QueryError> parseSelect(const Table& table, const std::string& tex
                        ? parseError("select",
                                     "only plain columns of " + table.name + " can be selected")
                        : unknownColumn(table, column);
+        }
+        // A column named twice would only multiply the reply.
+        if (contains(query.select, column)) {
+            return parseError("select", "the column " + column + " is selected more than once");
         }
         query.select.push_back(column);
     }
@@ -87,6 +93,17 @@ std::optional<QueryError> parseOne(const Table& table, const std::string& key,
     return parseFilter(table, key, value, query);
 }
 } // namespace
+
+std::optional<QueryError> checkValues(const Query& query) {
+    for (const auto& filter : query.filters) {
+        const auto* rule = findFilterRule(*query.table, filter.column);
+        if (rule != nullptr && rule->uuid && filter.op == Operator::Equals &&
+            !isUuid(filter.value)) {
+            return QueryError{400, "22P02", "invalid input syntax for type uuid", {}, {}};
+        }
+    }
+    return std::nullopt;
+}
 
 std::variant<Query, QueryError> parseQuery(const Table& table, const http::Params& params) {
     Query query;

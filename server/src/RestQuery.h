@@ -38,4 +38,9 @@ struct QueryError {
 [[nodiscard]] std::variant<Query, QueryError> parseQuery(const Table& table,
                                                          const http::Params& params);
 
+// Refuses, the way the database would, an operand the database would not
+// take (a uuid column compared with something else), so that such a value
+// never reaches the database nor its log. Checked last, just before the query.
+[[nodiscard]] std::optional<QueryError> checkValues(const Query& query);
+
 } // namespace vt::server::rest

@@ -13,6 +13,8 @@ namespace vt::server {
 namespace {
 constexpr const char* tablePath = "/rest/v1/:";
 constexpr const char* procedurePath = "/rest/v1/rpc/:";
+// A reply larger than this is refused rather than held for the client.
+constexpr std::size_t maxReplyBytes = 1024 * 1024;
 
 bool wantsRepresentation(const http::Request& request) {
     const auto prefer = request.header("Prefer");
@@ -73,9 +75,14 @@ void RestRoutes::read(const http::Request& request, http::Response& response) {
         return;
     }
     const auto query = tableQuery(request, response);
-    if (query) {
-        runAndReply(*identity, rest::selectStatement(*query), 200, response);
+    if (!query) {
+        return;
     }
+    if (const auto error = rest::checkValues(*query)) {
+        replyQueryError(response, *error);
+        return;
+    }
+    runAndReply(*identity, rest::selectStatement(*query), 200, response);
 }
 
 void RestRoutes::update(const http::Request& request, http::Response& response) {
@@ -114,6 +121,10 @@ void RestRoutes::update(const http::Request& request, http::Response& response) 
     const bool representation = wantsRepresentation(request);
     if (columns.empty()) {
         replies::json(response, representation ? 200 : 204, representation ? "[]" : "");
+        return;
+    }
+    if (const auto error = rest::checkValues(*query)) {
+        replyQueryError(response, *error);
         return;
     }
     runAndReply(*identity, rest::updateStatement(*query, columns, body.dump(), representation),
@@ -162,6 +173,13 @@ void RestRoutes::runAndReply(const Identity& identity, const pg::Statement& stat
         const auto result = runAs(*db, identity, statement);
         if (status == 204) {
             response.status = 204;
+            return;
+        }
+        if (result.rows() > 0 && !result.isNull(0, 0) &&
+            static_cast<std::size_t>(PQgetlength(result.raw(), 0, 0)) > maxReplyBytes) {
+            replies::restError(response, 500, "54000", "The reply is too large",
+                               "It holds more than " + std::to_string(maxReplyBytes) + " bytes",
+                               "Ask for fewer rows or columns.");
             return;
         }
         replies::json(response, status, result.isNull(0, 0) ? "null" : result.text(0, 0));

@@ -56,10 +56,10 @@ pg::Statement selectStatement(const Query& query) {
     if (query.orderDescending) {
         sql += " order by " + qualified(*query.table, *query.orderDescending) + " desc";
     }
-    if (query.limit) {
-        statement.params.emplace_back(*query.limit);
-        sql += " limit $" + std::to_string(statement.params.size()) + "::bigint";
-    }
+    const auto limit =
+        query.limit && std::stoi(*query.limit) < maxRows ? *query.limit : std::to_string(maxRows);
+    statement.params.emplace_back(limit);
+    sql += " limit $" + std::to_string(statement.params.size()) + "::bigint";
     statement.sql =
         "select coalesce(json_agg(pgrst_rows), '[]')::text, count(*) from (" + sql + ") pgrst_rows";
     return statement;

@@ -13,6 +13,9 @@
 // and the number of rows it holds.
 namespace vt::server::rest {
 
+// Rows a read returns at most, whatever its limit says.
+constexpr int maxRows = 1000;
+
 [[nodiscard]] pg::Statement selectStatement(const Query& query);
 
 // Update the rows the filters match with the body's columns (which must be

@@ -16,6 +16,7 @@
 #include <boost/asio/io_context.hpp>
 #include <boost/asio/signal_set.hpp>
 
+#include <algorithm>
 #include <csignal>
 #include <cstdio>
 #include <fstream>
@@ -50,6 +51,8 @@ void writePortFile(const std::string& path, int port) {
 HttpLimits httpLimits(const ServerConfig& config) {
     HttpLimits limits;
     limits.maxConnections = config.maxConnections;
+    limits.connectionsPerAddress = config.connectionsPerAddress;
+    limits.unsentReplyBytes = config.unsentReplyMegabytes * 1024 * 1024;
     limits.queueWaitLimit = std::chrono::seconds(config.dbTimeoutSeconds);
     return limits;
 }
@@ -69,15 +72,21 @@ int serve(const ServerConfig& config) {
     pg::Pool authPool(databaseSettings(config, config.authUser), config.authConnections, dbTimeout,
                       waiters);
     const Mailbox mailbox(config.mailbox);
-    RateLimiter signInMails(config.signInMails, std::chrono::minutes(5));
+    const std::chrono::minutes authWindow(5);
+    RateLimiter signInMails(config.signInMails, authWindow);
+    RateLimiter allSignInMails(config.signInMailsTotal > 0 ? config.signInMailsTotal
+                                                           : std::max(120, 4 * config.signInMails),
+                               authWindow);
+    RateLimiter tokenRefreshes(config.tokenRefreshes, authWindow);
     RateLimiter vaultCreation(config.vaultsPerHour, std::chrono::seconds(3600));
 
     boost::asio::io_context io(1);
-    WorkQueue work(config.httpThreads, config.maxConnections);
+    WorkQueue work(config.httpThreads, config.maxConnections, config.requestsPerPerson);
     http::Router router;
-    HttpServer server(io, work, httpLimits(config), [&router, &log](http::Request& request) {
-        return dispatch(router, request, log);
-    });
+    HttpServer server(
+        io, work, httpLimits(config),
+        [&router, &log](http::Request& request) { return dispatch(router, request, log); },
+        [&keys](const http::Request& request) { return callerKey(request, keys); });
     const int port = server.bind(config.host, config.port, config.anyPortIfTaken);
     if (port <= 0) {
         std::cerr << "vantoria-server: cannot listen on " << config.host << " port " << config.port
@@ -88,7 +97,8 @@ int serve(const ServerConfig& config) {
         config.host.find(':') == std::string::npos ? config.host : "[" + config.host + "]";
     const auto baseUrl = "http://" + host + ":" + std::to_string(port);
 
-    AuthRoutes authRoutes(authPool, keys, mailbox, baseUrl + "/auth/v1", signInMails);
+    AuthRoutes authRoutes(authPool, keys, mailbox, baseUrl + "/auth/v1",
+                          {signInMails, allSignInMails, tokenRefreshes});
     authRoutes.install(router);
     RestRoutes restRoutes(restPool, keys, vaultCreation);
     restRoutes.install(router);

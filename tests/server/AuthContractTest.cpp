@@ -204,7 +204,7 @@ private slots:
         expectError(reply, 422, "otp_disabled");
     }
 
-    void refreshRotatesAndReuseRevokesTheSession() {
+    void refreshRotatesAndKeepsTheActiveTokenAndItsParent() {
         const auto user = backend->accounts.signIn("rotate");
         QVERIFY(user.signedIn());
         const auto sessionId = tokenClaims(user.accessToken)["session_id"].toString();
@@ -236,14 +236,19 @@ private slots:
         const auto fourth = withinInterval.object()["refresh_token"].toString();
         QVERIFY(!fourth.isEmpty());
 
-        // Past the interval an older token means it leaked: the session ends.
+        // Only the active token and its parent are kept: an older one is
+        // unknown, and refused without touching the session.
         QVERIFY(backend->db
                     .exec("update auth.refresh_tokens set updated_at = updated_at - "
                           "interval '11 seconds' where session_id = $1::uuid and revoked",
                           {sessionId})
                     .ok);
-        expectError(refresh(user.refreshToken), 400, "refresh_token_already_used");
-        expectError(refresh(fourth), 400, "refresh_token_not_found");
+        const auto kept = backend->db.exec(
+            "select count(*) from auth.refresh_tokens where session_id = $1::uuid", {sessionId});
+        QVERIFY(kept.ok);
+        QCOMPARE(kept.rows.value(0).value(0), "2");
+        expectError(refresh(user.refreshToken), 400, "refresh_token_not_found");
+        QCOMPARE(refresh(fourth).status, 200);
     }
 
     void rotatedTokenAfterTheIntervalIsRefusedUnlessLast() {

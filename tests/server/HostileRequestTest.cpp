@@ -1,13 +1,27 @@
 // Requests no app sends, over raw sockets: each is refused or ignored, and
-// the server keeps answering everyone else.
+// the server keeps answering everyone else. Limits that the fixture's server
+// lifts for the tests are probed on a server started beside it. Each probe
+// prints its figure ("figure: ...").
 #include "BackendFixture.h"
+#include "ServerBeside.h"
 #include "VaultSteps.h"
 
+#include <QDateTime>
+#include <QDir>
 #include <QElapsedTimer>
 #include <QFile>
+#include <QFileInfo>
+#include <QHostAddress>
+#include <QJsonDocument>
 #include <QTcpSocket>
 #include <QUrl>
 #include <QtTest>
+
+#include <arpa/inet.h>
+#include <netinet/in.h>
+#include <sys/socket.h>
+#include <sys/time.h>
+#include <unistd.h>
 
 #include <memory>
 #include <vector>
@@ -46,31 +60,30 @@ private:
     QString host;
     quint16 port = 0;
 
-    std::unique_ptr<QTcpSocket> connected() const {
+    // A connection to the fixture's server, or to `to` from `from`.
+    std::unique_ptr<QTcpSocket> connected(quint16 to = 0, const QString& from = {}) const {
         auto socket = std::make_unique<QTcpSocket>();
-        socket->connectToHost(host, port);
+        if (!from.isEmpty() && !socket->bind(QHostAddress(from))) {
+            return nullptr;
+        }
+        socket->connectToHost(host, to == 0 ? port : to);
         return socket->waitForConnected(5000) ? std::move(socket) : nullptr;
     }
 
-    // Sends the bytes and reads one reply, until it is complete, the server
-    // closes, or ten seconds pass.
-    RawReply exchange(const QByteArray& bytes) const {
+    // Reads one reply from the socket, until it is complete, the server
+    // closes, or `waitMs` pass.
+    static RawReply readReply(QTcpSocket& socket, int waitMs = 10000) {
         RawReply reply;
-        const auto socket = connected();
-        if (!socket) {
-            return reply;
-        }
-        socket->write(bytes);
         QByteArray data;
         QElapsedTimer clock;
         clock.start();
-        while (!complete(data) && clock.elapsed() < 10000 &&
-               socket->state() == QAbstractSocket::ConnectedState) {
-            socket->waitForBytesWritten(10);
-            socket->waitForReadyRead(50);
-            data += socket->readAll();
+        while (!complete(data) && clock.elapsed() < waitMs &&
+               socket.state() == QAbstractSocket::ConnectedState) {
+            socket.waitForBytesWritten(10);
+            socket.waitForReadyRead(50);
+            data += socket.readAll();
         }
-        data += socket->readAll();
+        data += socket.readAll();
         const auto end = data.indexOf("\r\n\r\n");
         if (!data.startsWith("HTTP/1.1 ") || end < 0) {
             return reply;
@@ -79,6 +92,59 @@ private:
         reply.head = data.left(end);
         reply.body = data.mid(end + 4);
         return reply;
+    }
+
+    // Sends the bytes on a new connection and reads one reply.
+    RawReply exchange(const QByteArray& bytes, quint16 to = 0, const QString& from = {}) const {
+        const auto socket = connected(to, from);
+        if (!socket) {
+            return {};
+        }
+        socket->write(bytes);
+        return readReply(*socket);
+    }
+
+    // Whether the server closed the connection within `waitMs` (whatever it
+    // sent before, read and dropped).
+    static bool closedByServer(QTcpSocket& socket, int waitMs) {
+        QElapsedTimer clock;
+        clock.start();
+        while (socket.state() == QAbstractSocket::ConnectedState && clock.elapsed() < waitMs) {
+            socket.waitForReadyRead(50);
+            socket.readAll();
+        }
+        return socket.state() != QAbstractSocket::ConnectedState;
+    }
+
+    QByteArray jsonRequest(const QByteArray& method, const QByteArray& path,
+                           const QJsonObject& body, const QString& token) const {
+        const auto bytes = QJsonDocument(body).toJson(QJsonDocument::Compact);
+        return method + " " + path + " HTTP/1.1\r\nHost: " + host.toUtf8() +
+               "\r\napikey: " + backend->api.anonKey() + "\r\nAuthorization: Bearer " +
+               token.toUtf8() + "\r\nContent-Type: application/json\r\nContent-Length: " +
+               QByteArray::number(bytes.size()) + "\r\n\r\n" + bytes;
+    }
+
+    QByteArray getRequest(const QByteArray& path, const QString& token) const {
+        return "GET " + path + " HTTP/1.1\r\nHost: " + host.toUtf8() +
+               "\r\napikey: " + backend->api.anonKey() + "\r\nAuthorization: Bearer " +
+               token.toUtf8() + "\r\n\r\n";
+    }
+
+    // Vaults written straight into the table, past the API and its triggers.
+    bool insertVaults(const QString& userId, int count, int noteBytes) const {
+        return backend->db.exec("set session_replication_role = replica").ok &&
+               backend->db
+                   .exec("insert into public.vaults (owner_id, name, note, delay_duration_ms, "
+                         "flow_position) select $1::uuid, 'bulk', repeat('n', $2::int), 600000, "
+                         "'intro' from generate_series(1, $3::int)",
+                         {userId, QString::number(noteBytes), QString::number(count)})
+                   .ok &&
+               backend->db.exec("reset session_replication_role").ok;
+    }
+
+    void removeVaults(const QString& userId) const {
+        backend->db.exec("delete from public.vaults where owner_id = $1::uuid", {userId});
     }
 
     QByteArray requestHead(const QByteArray& method, const QByteArray& path,
@@ -230,6 +296,360 @@ private slots:
             expectServing();
         }
         QVERIFY2(clock.elapsed() < 5000, qPrintable(QString::number(clock.elapsed()) + " ms"));
+    }
+    // A column named again and again in select= would multiply the reply.
+    void repeatedSelectColumnIsRefused() {
+        QByteArray select = "id";
+        while (select.size() < 1000) {
+            select += ",id";
+        }
+        const auto reply =
+            exchange(requestHead("GET", "/rest/v1/vaults?select=" + select) + "\r\n");
+        qInfo("figure: 1 KB select of one repeated column: status %d, %lld reply bytes",
+              reply.status, static_cast<long long>(reply.body.size()));
+        QCOMPARE(reply.status, 400);
+        QVERIFY(reply.body.contains(R"("code":"PGRST100")"));
+        expectServing();
+    }
+
+    void readsAreCappedInRowsAndBytes() {
+        const auto owner = backend->accounts.signIn("hostile-rows");
+        QVERIFY(owner.signedIn());
+        QVERIFY(insertVaults(owner.userId, 1100, 2000));
+        const auto rows = exchange(getRequest("/rest/v1/vaults?select=id", owner.accessToken));
+        const auto listed = QJsonDocument::fromJson(rows.body).array().size();
+        qInfo("figure: 1100 rows owned, a read returns %lld rows", static_cast<long long>(listed));
+        QCOMPARE(rows.status, 200);
+        QCOMPARE(listed, 1000);
+        QVERIFY(rows.head.toLower().contains("content-range: 0-999/*"));
+
+        const auto large =
+            exchange(getRequest("/rest/v1/vaults?select=id,note", owner.accessToken));
+        qInfo("figure: a read of about 2 MB: status %d, %lld reply bytes", large.status,
+              static_cast<long long>(large.body.size()));
+        removeVaults(owner.userId);
+        QCOMPARE(large.status, 500);
+        QVERIFY(large.body.contains(R"("code":"54000")"));
+        QVERIFY(large.body.size() < 1024);
+    }
+
+    // Clients that ask for large replies and never read them: the server
+    // holds no more than its budget of unsent bytes, and answers the rest 503.
+    void unsentRepliesHaveABudget() {
+        const ServerBeside beside(backend->env, {"--unsent-reply-mb", "2"});
+        QVERIFY2(beside.problem().isEmpty(), qPrintable(beside.problem()));
+        const auto owner = backend->accounts.signIn("hostile-unread");
+        QVERIFY(owner.signedIn());
+        QVERIFY(insertVaults(owner.userId, 450, 2000)); // a reply of about 0.9 MB
+        const auto request = getRequest("/rest/v1/vaults?select=id,note", owner.accessToken);
+        // Raw sockets with a small receive buffer, never read.
+        std::vector<int> unread;
+        for (int i = 0; i < 20; ++i) {
+            const int fd = ::socket(AF_INET, SOCK_STREAM, 0);
+            QVERIFY(fd >= 0);
+            unread.push_back(fd);
+            const int small = 4096;
+            ::setsockopt(fd, SOL_SOCKET, SO_RCVBUF, &small, sizeof small);
+            sockaddr_in address{};
+            address.sin_family = AF_INET;
+            address.sin_port = htons(beside.port());
+            address.sin_addr.s_addr = htonl(INADDR_LOOPBACK);
+            QCOMPARE(::connect(fd, reinterpret_cast<sockaddr*>(&address), sizeof address), 0);
+            QCOMPARE(::send(fd, request.constData(), static_cast<size_t>(request.size()), 0),
+                     static_cast<ssize_t>(request.size()));
+        }
+        QTest::qWait(1500);
+        // A reader now: the budget is spent, a large reply waits for another
+        // time, and a small one still goes out.
+        const auto refused = exchange(request, beside.port());
+        const auto small =
+            exchange(getRequest(vault::latestPath(), owner.accessToken), beside.port());
+        // What each non-reader was given: its reply's status line is in its
+        // receive buffer already.
+        int held = 0;
+        int busy = 0;
+        for (const int fd : unread) {
+            char line[12] = {};
+            timeval wait{2, 0};
+            ::setsockopt(fd, SOL_SOCKET, SO_RCVTIMEO, &wait, sizeof wait);
+            if (::recv(fd, line, sizeof line, MSG_WAITALL) == sizeof line) {
+                held += QByteArray(line, sizeof line) == "HTTP/1.1 200";
+                busy += QByteArray(line, sizeof line) == "HTTP/1.1 503";
+            }
+            ::close(fd);
+        }
+        qInfo("figure: 20 clients never reading 0.9 MB replies: %d replies held, %d answered 503",
+              held, busy);
+        QVERIFY(held <= 3);
+        QCOMPARE(held + busy, 20);
+        QCOMPARE(refused.status, 503);
+        QCOMPARE(small.status, 200);
+        // Closed: the budget is back.
+        QVERIFY(
+            QTest::qWaitFor([&] { return exchange(request, beside.port()).status == 200; }, 5000));
+        removeVaults(owner.userId);
+    }
+
+    // One person with many requests stuck on the database, another with one:
+    // the other is served at once.
+    void peopleAreServedInTurn() {
+        const ServerBeside beside(backend->env, {"--db-timeout", "3"});
+        QVERIFY2(beside.problem().isEmpty(), qPrintable(beside.problem()));
+        const auto greedy = backend->accounts.signIn("hostile-greedy");
+        QVERIFY(greedy.signedIn());
+        const auto id = vault::create(backend->api, greedy, "1357");
+        QVERIFY(!id.isEmpty());
+        SuperuserDb holder(backend->env);
+        QVERIFY(holder.exec("begin").ok);
+        QVERIFY(holder.exec("select 1 from public.vaults where id = $1::uuid for update", {id}).ok);
+        std::vector<std::unique_ptr<QTcpSocket>> stuck;
+        for (int i = 0; i < 24; ++i) {
+            auto socket = connected(beside.port());
+            QVERIFY(socket);
+            socket->write(jsonRequest("PATCH", "/rest/v1/vaults?id=eq." + id.toUtf8(),
+                                      {{"note", "again"}}, greedy.accessToken));
+            socket->flush();
+            stuck.push_back(std::move(socket));
+        }
+        QTest::qWait(300);
+        int answered = 0;
+        QElapsedTimer clock;
+        clock.start();
+        for (int i = 0; i < 5; ++i) {
+            answered +=
+                exchange(getRequest(vault::latestPath(), user.accessToken), beside.port()).status ==
+                200;
+        }
+        const auto elapsed = clock.elapsed();
+        QVERIFY(holder.exec("rollback").ok);
+        qInfo("figure: with 24 requests of another person stuck, 5 requests answered %d in %lld ms",
+              answered, static_cast<long long>(elapsed));
+        QCOMPARE(answered, 5);
+        QVERIFY2(elapsed < 2500, qPrintable(QString::number(elapsed) + " ms"));
+    }
+
+    // Idle connections from one address fill its share; new connections then
+    // take the place of its oldest idle ones, and other addresses are served.
+    void oneAddressCannotHoldEveryConnection() {
+        const ServerBeside beside(backend->env,
+                                  {"--max-connections", "32", "--connections-per-address", "16"});
+        QVERIFY2(beside.problem().isEmpty(), qPrintable(beside.problem()));
+        std::vector<std::unique_ptr<QTcpSocket>> idle;
+        for (int i = 0; i < 40; ++i) {
+            auto socket = connected(beside.port(), "127.0.0.2");
+            QVERIFY(socket);
+            idle.push_back(std::move(socket));
+        }
+        const auto other =
+            exchange(getRequest(vault::latestPath(), user.accessToken), beside.port(), "127.0.0.3");
+        const auto same =
+            exchange(getRequest(vault::latestPath(), user.accessToken), beside.port(), "127.0.0.2");
+        int closed = 0;
+        for (const auto& socket : idle) {
+            closed += closedByServer(*socket, 20) ? 1 : 0;
+        }
+        qInfo("figure: 40 idle connections from one address, cap 32: another address got %d, "
+              "the same address %d; %d idle ones evicted",
+              other.status, same.status, closed);
+        QCOMPARE(other.status, 200);
+        QCOMPARE(same.status, 200);
+        QVERIFY(closed >= 24);
+    }
+
+    // Every loopback address is one client to the sign-in mail limit, and
+    // all clients together have a ceiling.
+    void signInMailsAreLimitedPerClientAndOverall() {
+        const auto mailsFrom = [&](quint16 to, int addresses, int each) {
+            int sent = 0;
+            for (int a = 0; a < addresses; ++a) {
+                const auto from = "127.0.0." + QString::number(2 + a);
+                for (int i = 0; i < each; ++i) {
+                    const QJsonObject body{{"email", TestAccounts::uniqueEmail("hostile-mail")}};
+                    sent +=
+                        exchange(jsonRequest("POST", "/auth/v1/otp", body, backend->api.anonKey()),
+                                 to, from)
+                            .status == 200;
+                }
+            }
+            return sent;
+        };
+        QElapsedTimer clock;
+        clock.start();
+        int perClient = 0;
+        {
+            const ServerBeside beside(backend->env, {"--sign-in-mails", "5"});
+            QVERIFY2(beside.problem().isEmpty(), qPrintable(beside.problem()));
+            perClient = mailsFrom(beside.port(), 10, 3);
+        }
+        int overall = 0;
+        {
+            const ServerBeside beside(backend->env,
+                                      {"--sign-in-mails", "1000", "--sign-in-mails-total", "7"});
+            QVERIFY2(beside.problem().isEmpty(), qPrintable(beside.problem()));
+            overall = mailsFrom(beside.port(), 1, 12);
+        }
+        qInfo("figure: 30 asks from 10 loopback addresses, limit 5 a client: %d mails sent; "
+              "12 asks under a ceiling of 7: %d sent (%lld ms)",
+              perClient, overall, static_cast<long long>(clock.elapsed()));
+        QCOMPARE(perClient, 5);
+        QCOMPARE(overall, 7);
+    }
+
+    // A value that is not a uuid never reaches the database, nor its log.
+    void nonUuidFiltersAreRefusedBeforeTheDatabase() {
+        const QByteArray marker =
+            "not-a-uuid-" + QByteArray::number(QDateTime::currentMSecsSinceEpoch());
+        const auto reply =
+            exchange(requestHead("GET", "/rest/v1/vaults?select=id&id=eq." + marker) + "\r\n");
+        QCOMPARE(reply.status, 400);
+        QVERIFY(reply.body.contains(R"("code":"22P02")"));
+        const auto pins = exchange(
+            requestHead("GET", "/rest/v1/vault_pins?select=pin&vault_id=eq." + marker) + "\r\n");
+        QCOMPARE(pins.status, 400);
+        // The collector's current file, else what the cluster was started with.
+        const auto where = backend->db.exec(
+            "select current_setting('data_directory'), coalesce(pg_current_logfile(), '')");
+        QVERIFY(where.ok);
+        const QDir dataDir(where.rows.value(0).value(0));
+        const auto current = where.rows.value(0).value(1);
+        QFile log(current.isEmpty() ? QFileInfo(dataDir.path()).dir().filePath("postgres.log")
+                                    : dataDir.filePath(current));
+        if (!log.open(QIODevice::ReadOnly)) {
+            QSKIP("the database's log cannot be read here");
+        }
+        const auto lines = log.readAll();
+        qInfo("figure: database log lines naming the value: %lld",
+              static_cast<long long>(lines.count(marker)));
+        QVERIFY(!lines.contains(marker));
+    }
+
+    // One session renewed in a loop: renewals are limited and only two of
+    // its tokens are kept.
+    void sessionRenewalsAreLimitedAndPruned() {
+        const ServerBeside beside(backend->env, {"--token-refreshes", "10"});
+        QVERIFY2(beside.problem().isEmpty(), qPrintable(beside.problem()));
+        const auto renewing = backend->accounts.signIn("hostile-renew");
+        QVERIFY(renewing.signedIn());
+        auto token = renewing.refreshToken;
+        int renewed = 0;
+        int limited = 0;
+        for (int i = 0; i < 30; ++i) {
+            const auto reply =
+                exchange(jsonRequest("POST", "/auth/v1/token?grant_type=refresh_token",
+                                     {{"refresh_token", token}}, backend->api.anonKey()),
+                         beside.port());
+            if (reply.status == 200) {
+                ++renewed;
+                token = QJsonDocument::fromJson(reply.body).object()["refresh_token"].toString();
+            } else if (reply.status == 429) {
+                ++limited;
+            }
+        }
+        const auto sessionId = tokenClaims(renewing.accessToken)["session_id"].toString();
+        const auto kept = backend->db.exec(
+            "select count(*) from auth.refresh_tokens where session_id = $1::uuid", {sessionId});
+        QVERIFY(kept.ok);
+        qInfo("figure: 30 renewals asked in a loop: %d renewed, %d refused 429, %s tokens kept",
+              renewed, limited, qPrintable(kept.rows.value(0).value(0)));
+        QCOMPARE(renewed, 10);
+        QCOMPARE(limited, 20);
+        QCOMPARE(kept.rows.value(0).value(0), "2");
+    }
+
+    // Any transfer coding but chunked alone leaves the body's end unknown:
+    // refused, and the connection closed, so what follows is never served.
+    void unknownTransferCodingsAreRefused_data() {
+        QTest::addColumn<QByteArray>("coding");
+        QTest::newRow("gzip") << QByteArray("gzip");
+        QTest::newRow("chunked, gzip") << QByteArray("chunked, gzip");
+        QTest::newRow("gzip, chunked") << QByteArray("gzip, chunked");
+        QTest::newRow("chunked beside a length") << QByteArray("chunked\r\nContent-Length: 0");
+    }
+    void unknownTransferCodingsAreRefused() {
+        QFETCH(QByteArray, coding);
+        const auto smuggled = requestHead("GET", vault::latestPath()) + "\r\n";
+        const auto socket = connected();
+        QVERIFY(socket);
+        socket->write(
+            requestHead("POST", "/auth/v1/otp", "Transfer-Encoding: " + coding + "\r\n\r\n") +
+            smuggled);
+        const auto reply = readReply(*socket);
+        QCOMPARE(reply.status, 400);
+        QVERIFY(closedByServer(*socket, 3000));
+        expectServing();
+    }
+
+    void headRepliesCarryNoBody() {
+        const auto socket = connected();
+        QVERIFY(socket);
+        socket->write(requestHead("HEAD", vault::latestPath()) + "\r\n" +
+                      requestHead("GET", "/rest/v1/vaults?select=id&limit=1") + "\r\n");
+        // Both replies: the HEAD one ends with its head, the GET one follows.
+        QByteArray data;
+        QElapsedTimer clock;
+        clock.start();
+        while (data.count("HTTP/1.1 ") < 2 && clock.elapsed() < 5000) {
+            socket->waitForReadyRead(50);
+            data += socket->readAll();
+        }
+        QTest::qWait(200);
+        data += socket->readAll();
+        QVERIFY2(data.startsWith("HTTP/1.1 200"), data.left(200).constData());
+        const auto headEnd = data.indexOf("\r\n\r\n");
+        QVERIFY(headEnd > 0);
+        QVERIFY(data.left(headEnd).toLower().contains("content-length: "));
+        QVERIFY2(data.mid(headEnd + 4).startsWith("HTTP/1.1 200"),
+                 data.mid(headEnd + 4, 80).constData());
+    }
+
+    void expectContinueIsAnswered() {
+        const auto socket = connected();
+        QVERIFY(socket);
+        const QByteArray body = R"({"email":"not an address"})";
+        socket->write(requestHead("POST", "/auth/v1/otp",
+                                  "Expect: 100-continue\r\nContent-Length: " +
+                                      QByteArray::number(body.size()) + "\r\n\r\n"));
+        QByteArray data;
+        QElapsedTimer clock;
+        clock.start();
+        while (!data.contains("\r\n\r\n") && clock.elapsed() < 3000) {
+            socket->waitForReadyRead(50);
+            data += socket->readAll();
+        }
+        qInfo("figure: 100 Continue after %lld ms", static_cast<long long>(clock.elapsed()));
+        QVERIFY2(data.startsWith("HTTP/1.1 100"), data.left(80).constData());
+        socket->write(body);
+        const auto reply = readReply(*socket);
+        QCOMPARE(reply.status, 400);
+    }
+
+    // A lock request stuck behind a row lock past the deadline is answered
+    // 503, and does not take effect once the row is free.
+    void requestAnsweredAsFailedNeverTakesEffect() {
+        const ServerBeside beside(backend->env, {"--db-timeout", "1"});
+        QVERIFY2(beside.problem().isEmpty(), qPrintable(beside.problem()));
+        const auto id = vault::create(backend->api, user, "2468");
+        QVERIFY(!id.isEmpty());
+        SuperuserDb holder(backend->env);
+        QVERIFY(holder.exec("begin").ok);
+        QVERIFY(holder.exec("select 1 from public.vaults where id = $1::uuid for update", {id}).ok);
+        QElapsedTimer clock;
+        clock.start();
+        const auto reply =
+            exchange(jsonRequest("PATCH", vault::lockPath(id), vault::lockBody(), user.accessToken),
+                     beside.port());
+        const auto answeredAfter = clock.elapsed();
+        QVERIFY(holder.exec("rollback").ok);
+        QTest::qWait(1500);
+        const auto state = backend->db.exec(
+            "select locked_at is not null from public.vaults where id = $1::uuid", {id});
+        QVERIFY(state.ok);
+        qInfo("figure: lock request behind a row lock: status %d after %lld ms; fast started "
+              "once the row was free: %s",
+              reply.status, static_cast<long long>(answeredAfter),
+              qPrintable(state.rows.value(0).value(0)));
+        QCOMPARE(reply.status, 503);
+        QCOMPARE(state.rows.value(0).value(0), "f");
     }
 };
 

@@ -1,16 +1,28 @@
 // The server's small parts that guard it against hostile requests, without
 // a backend: the nesting check, target decoding, log escaping and its rate
-// limit, the rate limiter, and routing.
+// limit, the rate limiter, routing, the connection table, the work queue's
+// turns and the REST query checks.
+#include "ClientAddress.h"
+#include "ConnectionTable.h"
 #include "Identity.h"
 #include "JsonDepth.h"
 #include "Log.h"
 #include "RateLimiter.h"
+#include "RestCatalog.h"
+#include "RestQuery.h"
 #include "Router.h"
 #include "UrlCodec.h"
+#include "WorkQueue.h"
 
 #include <QtTest>
 
+#include <algorithm>
+#include <atomic>
+#include <condition_variable>
+#include <mutex>
 #include <sstream>
+#include <string>
+#include <vector>
 
 using namespace vt::server;
 
@@ -155,6 +167,149 @@ private slots:
         QCOMPARE(retryAfter, 40);
         QVERIFY(limiter.allow("b", retryAfter, start + std::chrono::seconds(20)));
         QVERIFY(limiter.allow("a", retryAfter, start + std::chrono::seconds(60)));
+    }
+
+    void loopbackAddressesAreOneClient_data() {
+        QTest::addColumn<QString>("address");
+        QTest::addColumn<QString>("key");
+        QTest::newRow("127.0.0.1") << "127.0.0.1"
+                                   << "loopback";
+        QTest::newRow("127.9.8.7") << "127.9.8.7"
+                                   << "loopback";
+        QTest::newRow("::1") << "::1"
+                             << "loopback";
+        QTest::newRow("mapped") << "::ffff:127.0.0.2"
+                                << "loopback";
+        QTest::newRow("other v4") << "192.0.2.1"
+                                  << "192.0.2.1";
+        QTest::newRow("other v6") << "2001:db8::1"
+                                  << "2001:db8::1";
+    }
+    void loopbackAddressesAreOneClient() {
+        QFETCH(QString, address);
+        QFETCH(QString, key);
+        QCOMPARE(QString::fromStdString(clientKey(address.toStdString())), key);
+    }
+
+    void connectionTableEvictsTheLongestIdle() {
+        ConnectionTable table(4, 3);
+        const auto t0 = ConnectionTable::Clock::now();
+        const auto at = [&](int seconds) { return t0 + std::chrono::seconds(seconds); };
+        std::vector<std::string> evicted;
+        const auto admit = [&](const std::string& address, const std::string& name, int when) {
+            return table.admit(
+                address, [&evicted, name] { evicted.push_back(name); }, at(when));
+        };
+        const auto a1 = admit("a", "a1", 0);
+        const auto a2 = admit("a", "a2", 1);
+        const auto a3 = admit("a", "a3", 2);
+        QVERIFY(a1 && a2 && a3);
+        table.setIdle(*a1, false, at(3)); // a1 is busy
+        // Address a at its share: its own longest idle (a2) makes room.
+        const auto a4 = admit("a", "a4", 4);
+        QVERIFY(a4);
+        QCOMPARE(evicted, std::vector<std::string>{"a2"});
+        table.remove(*a2);
+        QCOMPARE(table.size(), 3u);
+        // b fits; then the table is full and c takes the longest idle of all.
+        const auto b1 = admit("b", "b1", 5);
+        QVERIFY(b1);
+        const auto c1 = admit("c", "c1", 6);
+        QVERIFY(c1);
+        QCOMPARE(evicted.back(), "a3");
+        // Nobody idle: refused.
+        for (const auto id : {*a4, *b1, *c1}) {
+            table.setIdle(id, false, at(7));
+        }
+        QVERIFY(!admit("d", "d1", 8));
+        QCOMPARE(table.size(), 4u);
+    }
+
+    void workQueueServesCallersInTurn() {
+        WorkQueue work(4, 100, 2);
+        std::mutex mutex;
+        std::condition_variable changed;
+        bool released = false;
+        std::vector<std::string> started;
+        std::atomic<int> done = 0;
+        const auto task = [&](const std::string& name, bool block) {
+            return [&, name, block] {
+                std::unique_lock lock(mutex);
+                started.push_back(name);
+                changed.notify_all();
+                if (block) {
+                    changed.wait(lock, [&] { return released; });
+                }
+                ++done;
+            };
+        };
+        // The greedy caller queues ten blocking tasks; only two run.
+        for (int i = 0; i < 10; ++i) {
+            QVERIFY(work.submit("greedy", task("greedy", true)));
+        }
+        QVERIFY(work.submit("other", task("other", false)));
+        const auto count = [&](const char* name) {
+            return std::count(started.begin(), started.end(), name);
+        };
+        bool otherServed = false;
+        long greedyRunning = 0;
+        {
+            std::unique_lock lock(mutex);
+            otherServed = changed.wait_for(lock, std::chrono::seconds(5), [&] {
+                return count("other") == 1 && count("greedy") == 2;
+            });
+            // Time for a third greedy task to start, were it allowed to.
+            changed.wait_for(lock, std::chrono::milliseconds(100), [] { return false; });
+            greedyRunning = count("greedy");
+            released = true;
+        }
+        changed.notify_all();
+        QVERIFY(otherServed);
+        QCOMPARE(greedyRunning, 2);
+        QTRY_COMPARE(done.load(), 11);
+    }
+
+    void selectAndFiltersAreChecked_data() {
+        QTest::addColumn<QString>("key");
+        QTest::addColumn<QString>("value");
+        QTest::addColumn<QString>("code"); // empty: accepted
+        QTest::newRow("plain select") << "select"
+                                      << "id,name"
+                                      << "";
+        QTest::newRow("repeated column") << "select"
+                                         << "id,name,id"
+                                         << "PGRST100";
+        QTest::newRow("uuid id") << "id"
+                                 << "eq.6f1c2d9e-3b8a-4c1d-9e7f-0a1b2c3d4e5f"
+                                 << "";
+        QTest::newRow("not a uuid") << "id"
+                                    << "eq.x' or 1=1"
+                                    << "22P02";
+        QTest::newRow("uuid, one digit short") << "id"
+                                               << "eq.6f1c2d9e-3b8a-4c1d-9e7f-0a1b2c3d4e5"
+                                               << "22P02";
+        QTest::newRow("status, any text") << "lock_status"
+                                          << "eq.whatever"
+                                          << "";
+    }
+    void selectAndFiltersAreChecked() {
+        QFETCH(QString, key);
+        QFETCH(QString, value);
+        QFETCH(QString, code);
+        const auto* table = rest::findTable("vaults");
+        QVERIFY(table != nullptr);
+        const http::Params params{{key.toStdString(), value.toStdString()}};
+        const auto parsed = rest::parseQuery(*table, params);
+        const auto* parseError = std::get_if<rest::QueryError>(&parsed);
+        const auto valueError =
+            parseError == nullptr ? rest::checkValues(std::get<rest::Query>(parsed)) : std::nullopt;
+        const auto* error = parseError != nullptr ? parseError
+                            : valueError          ? &*valueError
+                                                  : nullptr;
+        QCOMPARE(error != nullptr ? QString::fromStdString(error->code) : QString(), code);
+        if (error != nullptr) {
+            QCOMPARE(error->status, 400);
+        }
     }
 
     void routesMatchSegments_data() {

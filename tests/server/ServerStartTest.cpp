@@ -5,7 +5,6 @@
 
 #include <httplib.h>
 
-#include <QDir>
 #include <QFile>
 #include <QProcess>
 #include <QTemporaryDir>
@@ -38,18 +37,11 @@ private:
     }
 
     QStringList serveArguments(int port, const QString& secretFile) const {
-        QDir(scratch.path()).mkpath("mailbox");
-        return {"serve",
-                "--port",
-                QString::number(port),
-                "--port-file",
-                scratch.filePath("port"),
-                "--pg-host",
-                backend->env.value("PGHOST"),
-                "--mailbox",
-                scratch.filePath("mailbox"),
-                "--jwt-secret-file",
-                secretFile};
+        return {"serve", "--port", QString::number(port), "--port-file", scratch.filePath("port"),
+                "--pg-host", backend->env.value("PGHOST"),
+                // The fixture's mailbox: this server's pin mailer may mail a fast
+                // that another test waits for.
+                "--mailbox", backend->env.mailbox(), "--jwt-secret-file", secretFile};
     }
     static QString serverBinary() { return qEnvironmentVariable("VANTORIA_SERVER"); }
 

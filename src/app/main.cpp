@@ -2,6 +2,7 @@
 #include "QuitGuard.h"
 #include "UnixSignals.h"
 #include "account/SecretServiceStore.h"
+#include "account/StoreCheck.h"
 #include "backend/Config.h"
 #include "backend/QtHttpTransport.h"
 #include "backend/Supabase.h"
@@ -57,12 +58,17 @@ int main(int argc, char* argv[]) {
     vt::QtHttpTransport transport(network);
     const vt::Supabase supabase(transport, config.supabaseURL, config.supabaseAnonKey);
     vt::SecretServiceStore keychain;
+    const bool storeWorks = vt::storeKeepsItems(keychain);
+    if (!storeWorks)
+        std::fputs("Vantoria: the secure store (Secret Service) did not keep a test item; "
+                   "sign-ins are not kept and Start is refused.\n",
+                   stderr);
     vt::FeedUpdateFramework updates(transport, config.updateFeedURL, config.version);
     // Linux has no macOS services: the simulated Mac stands in for them.
     vt::sim::SimMac mac(clock);
 
-    vt::AppModel model(
-        {mac, clock, supabase, keychain, updates, config.isComplete(), config.devBuild});
+    vt::AppModel model({mac, clock, supabase, keychain, updates, config.isComplete(),
+                        config.devBuild, storeWorks});
     vt::QuitGuard guard(app, model);
     vt::UnixSignals unixSignals(model, [] { QGuiApplication::quit(); });
 

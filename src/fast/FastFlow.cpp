@@ -148,6 +148,13 @@ qint64 FastFlow::durationMs() const {
     return fastDurationMs(clock_.now(), unlockAt_);
 }
 
+void FastFlow::setSecureStoreWorks(bool works) {
+    if (works == secureStoreWorks_)
+        return;
+    secureStoreWorks_ = works;
+    emit secureStoreWorksChanged();
+}
+
 bool FastFlow::unlockTooEarly() const {
     // Within a minute the shown end and the real one read the same; a development
     // build's default, exactly the shortest fast away, must not go stale at once.

@@ -61,9 +61,9 @@ class FastFlow : public QObject {
     Q_PROPERTY(bool hasCode READ hasCode NOTIFY workingStateChanged)
     Q_PROPERTY(int countdownBeforePassword READ countdownBeforePassword NOTIFY workingStateChanged)
 
-    // Set once at launch, before any screen reads it.
-    Q_PROPERTY(bool secureStoreWorks READ secureStoreWorks CONSTANT)
-    Q_PROPERTY(QString secureStoreNotice READ secureStoreNotice CONSTANT)
+    // Learnt once at launch.
+    Q_PROPERTY(bool secureStoreWorks READ secureStoreWorks NOTIFY secureStoreWorksChanged)
+    Q_PROPERTY(QString secureStoreNotice READ secureStoreNotice NOTIFY secureStoreWorksChanged)
 
     Q_PROPERTY(QString defaultName READ defaultName NOTIFY deviceChanged)
     Q_PROPERTY(bool stepsInTitleBar READ stepsInTitleBar NOTIFY stepsInTitleBarChanged)
@@ -216,7 +216,7 @@ public:
     // Whether the secure store kept and returned an item at launch. Without it no set-up
     // record survives a crash, so Start is refused.
     [[nodiscard]] bool secureStoreWorks() const { return secureStoreWorks_; }
-    void setSecureStoreWorks(bool works) { secureStoreWorks_ = works; }
+    void setSecureStoreWorks(bool works);
     [[nodiscard]] QString secureStoreNotice() const {
         return secureStoreWorks_ ? QString() : QString::fromLatin1(kSecureStoreNotice);
     }
@@ -307,6 +307,7 @@ signals:
     void passcodeMayBeOnPhoneChanged();
     void stepsInTitleBarChanged();
     void workingStateChanged();
+    void secureStoreWorksChanged();
 
 private:
     // Keeps `busy` true for one screen operation, nested runs included, so no state in

@@ -119,8 +119,8 @@ private slots:
     void keystrokeWaitsForTheConsentDialog_data() {
         QTest::addColumn<QString>("button");
         QTest::addColumn<bool>("typed");
-        QTest::newRow("Allow") << "Allow" << true;
-        QTest::newRow("Don't Allow") << "Don't Allow" << false;
+        QTest::newRow("OK") << "OK" << true;
+        QTest::newRow("Don't Allow") << "Don\u2019t Allow" << false;
     }
     void keystrokeWaitsForTheConsentDialog() {
         QFETCH(QString, button);
@@ -133,7 +133,7 @@ private slots:
         bool clicked = false;
         QTimer::singleShot(0, [&] {
             QVERIFY(ui::find(
-                QStringLiteral("\"Vantoria\" wants access to control \"System Events\".")));
+                QStringLiteral("\u201cVantoria\u201d wants access to control \u201cSystem Events\u201d.")));
             clicked = ui::click(button);
         });
         const auto error =

@@ -17,8 +17,6 @@ Window {
     title: "iPhone Mirroring"
     width: 360
     height: 760
-    x: 900
-    y: 24
     visible: mac.mirroringOpen
     color: "#2c2c2e"
     onClosing: mac.closeMirroring()

@@ -24,7 +24,7 @@ Window {
     // Holds the keyboard focus for the whole window: the phone's buttons never take it,
     // so keys reach the phone whatever was tapped last.
     Item {
-        id: keys
+        id: keyboard
         anchors.fill: parent
         focus: true
         Keys.onPressed: event => {

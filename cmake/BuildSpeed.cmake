@@ -1,6 +1,8 @@
+# Build speed, without changing what is built.
+#
 # Precompiled headers: the Qt and standard headers that nearly every file of a library
-# includes are parsed once per library instead of once per file. A plain speed-up: the
-# sources still include what they use, so turning it off changes nothing else.
+# includes are parsed once per library instead of once per file. The sources still
+# include what they use, so turning it off changes nothing else.
 option(VANTORIA_PCH "Precompile the common Qt and standard headers of each library" ON)
 
 set(VANTORIA_PCH_STD <algorithm> <chrono> <functional> <memory> <optional> <utility> <variant>)
@@ -25,9 +27,16 @@ function(vantoria_precompile target level)
   target_precompile_headers(${target} PRIVATE ${headers})
 endfunction()
 
-# The QML modules: compiled ahead of time into C++ (one generated file a QML file), or,
-# for a quick development build, loaded from resources and compiled when first used.
-option(VANTORIA_QML_CACHEGEN "Compile the QML files ahead of time into C++" ON)
+# The QML modules: compiled ahead of time into C++ (one generated file a QML file, the
+# heaviest files of the build to compile), or loaded from resources and compiled when
+# first used. Optimised builds compile ahead of time; a Debug build, by default, does not.
+if(CMAKE_BUILD_TYPE STREQUAL "Debug")
+  set(vantoria_cachegen_default OFF)
+else()
+  set(vantoria_cachegen_default ON)
+endif()
+option(VANTORIA_QML_CACHEGEN "Compile the QML files ahead of time into C++"
+  ${vantoria_cachegen_default})
 set(VANTORIA_QML_NO_CACHEGEN)
 if(NOT VANTORIA_QML_CACHEGEN)
   set(VANTORIA_QML_NO_CACHEGEN NO_CACHEGEN)

@@ -45,6 +45,12 @@ struct Desk {
     }
 };
 
+// Presses one key a character.
+void keys(QWindow* window, const QString& text) {
+    for (const QChar c : text)
+        QTest::keyClick(window, c.toLatin1());
+}
+
 } // namespace
 
 class SimWindowsTest : public QObject {
@@ -128,20 +134,20 @@ private slots:
         QVERIFY(ui::click(QStringLiteral("1"))); // a tap on the pad keeps the keyboard here
         QTest::keyClick(window, '2');
         QTest::keyClick(window, Qt::Key_Backspace);
-        QTest::keyClicks(window, QStringLiteral("345"));
+        keys(window, QStringLiteral("345"));
         QCOMPARE(phone.screen(), SimPhone::Screen::ReenterPasscode);
-        QTest::keyClicks(window, QStringLiteral("1345"));
+        keys(window, QStringLiteral("1345"));
         QCOMPARE(phone.screen(), SimPhone::Screen::RecoveryEmail);
 
-        QTest::keyClicks(window, QStringLiteral("k@x.orgg"));
+        keys(window, QStringLiteral("k@x.orgg"));
         QTest::keyClick(window, Qt::Key_Backspace);
         QCOMPARE(phone.emailField(), QStringLiteral("k@x.org"));
         QVERIFY(ui::click(QStringLiteral("Clear Apple Account")));
         QCOMPARE(phone.emailField(), QString());
-        QTest::keyClicks(window, QStringLiteral("a@b.c"));
+        keys(window, QStringLiteral("a@b.c"));
         QTest::keyClick(window, Qt::Key_Tab);
         QTest::keyClick(window, Qt::Key_Return);
-        QTest::keyClicks(window, QStringLiteral("p w"));
+        keys(window, QStringLiteral("p w"));
         QVERIFY(ui::find(QStringLiteral("Password, 3 characters")));
         QTest::keyClick(window, Qt::Key_Return);
         QCOMPARE(phone.recoveryEmail(), QStringLiteral("a@b.c"));

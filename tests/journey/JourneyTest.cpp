@@ -261,9 +261,9 @@ private slots:
         QVERIFY2(app->waitForExit(10s), qPrintable(app->screen()));
     }
 
-    // A typing run stopped half-way through the recovery e-mail: the person clears the
-    // phone's field by hand (Backspace, then its clear button) as the app advises, and
-    // the next run types the address once.
+    // A typing run stopped half-way through the recovery e-mail by a click on the app's
+    // window: the person clears the phone's field by hand (Backspace, then its clear
+    // button) as the app advises, and the next run types the address once.
     void aStoppedRunIsClearedOnThePhone() {
         Machine machine;
         QVERIFY(machine.setup.prepare());
@@ -283,9 +283,11 @@ private slots:
             QVERIFY2(typing.elapsed() < 30'000, qPrintable(app->screen()));
             QTest::qWait(50);
         }
-        STEP(*app, click(QStringLiteral("Stop"), kApp));
-        STEP(*app, wait(QStringLiteral("Stopped. On your iPhone, clear the email field, then "
-                                       "click the button again.")));
+        // A click on another window takes the front from the phone: the run stops.
+        STEP(*app, click(QStringLiteral("Hands off the keyboard and mouse while we type."), kApp));
+        STEP(*app, wait(QStringLiteral("Stopped: iPhone Mirroring wasn't the front window. On your "
+                                       "iPhone, clear the email field, then click the button "
+                                       "again.")));
         const QString half = app->phone().value(QStringLiteral("emailField")).toString();
         QVERIFY(!half.isEmpty());
 

@@ -54,15 +54,17 @@ Item {
                     Layout.fillWidth: true
                     Layout.fillHeight: true
                     TapHandler { onTapped: recovery.phone.editEmail() }
+                    Caret { visible: !recovery.onPassword && recovery.phone.emailField === "" }
                     Label {
-                        Layout.fillWidth: true
+                        Layout.maximumWidth: parent.width - 40
                         elide: Text.ElideLeft
                         color: recovery.phone.emailField === "" ? "#aeaeb2" : "black"
                         text: recovery.phone.emailField === "" ? "Apple Account"
                                                                : recovery.phone.emailField
                         Accessible.name: "Apple Account " + recovery.phone.emailField
                     }
-                    Caret { visible: !recovery.onPassword }
+                    Caret { visible: !recovery.onPassword && recovery.phone.emailField !== "" }
+                    Item { Layout.fillWidth: true }
                     ClearButton {
                         visible: !recovery.onPassword && recovery.phone.emailField !== ""
                         Accessible.name: "Clear Apple Account"
@@ -77,14 +79,17 @@ Item {
                 RowLayout {
                     Layout.fillWidth: true
                     Layout.fillHeight: true
+                    Caret { visible: recovery.onPassword && recovery.phone.passwordLength === 0 }
                     Label {
-                        Layout.fillWidth: true
+                        Layout.maximumWidth: parent.width - 40
+                        elide: Text.ElideRight
                         color: recovery.phone.passwordLength === 0 ? "#aeaeb2" : "black"
                         text: recovery.phone.passwordLength === 0
                               ? "Password" : "\u2022".repeat(recovery.phone.passwordLength)
                         Accessible.name: "Password, " + recovery.phone.passwordLength + " characters"
                     }
-                    Caret { visible: recovery.onPassword }
+                    Caret { visible: recovery.onPassword && recovery.phone.passwordLength > 0 }
+                    Item { Layout.fillWidth: true }
                     ClearButton {
                         visible: recovery.onPassword && recovery.phone.passwordLength > 0
                         Accessible.name: "Clear Password"

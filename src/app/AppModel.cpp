@@ -15,6 +15,7 @@ AppModel::AppModel(const Environment& env, QObject* parent)
     auth_ = std::make_unique<Auth>(env.supabase, env.keychain, env.clock);
     flow_ = std::make_unique<FastFlow>(*auth_, env.supabase, env.clock, Typer(env.mac, env.clock),
                                        env.devBuild);
+    flow_->setSecureStoreWorks(env.secureStoreWorks);
 
     FastFlow* flow = flow_.get();
     updater_->isBusy = [flow] {

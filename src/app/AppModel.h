@@ -37,6 +37,8 @@ public:
         UpdateFramework& updates;
         bool configComplete = false;
         bool devBuild = false;
+        // Whether the secure store kept and returned an item at launch.
+        bool secureStoreWorks = true;
     };
 
     static constexpr const char* kQuitRefusedMessage = "Your passcode isn't saved yet.";

@@ -1,6 +1,7 @@
 #include "AppModel.h"
 #include "QuitGuard.h"
 #include "UnixSignals.h"
+#include "account/StoreCheck.h"
 #include "backend/Config.h"
 #include "backend/SocketHttpTransport.h"
 #include "backend/Supabase.h"
@@ -72,9 +73,14 @@ int main(int argc, char* argv[]) {
     // Linux has no macOS services: the simulated Mac stands in for them.
     vt::sim::SimMac mac(clock);
 #endif
+    const bool storeWorks = vt::storeKeepsItems(keychain);
+    if (!storeWorks)
+        std::fputs("Vantoria: the secure store did not keep a test item; "
+                   "sign-ins are not kept and Start is refused.\n",
+                   stderr);
 
-    vt::AppModel model(
-        {mac, clock, supabase, keychain, updates, config.isComplete(), config.devBuild});
+    vt::AppModel model({mac, clock, supabase, keychain, updates, config.isComplete(),
+                        config.devBuild, storeWorks});
     vt::QuitGuard guard(app, model);
     vt::UnixSignals unixSignals(model, [] { QGuiApplication::quit(); });
 

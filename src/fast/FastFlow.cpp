@@ -148,9 +148,24 @@ qint64 FastFlow::durationMs() const {
     return fastDurationMs(clock_.now(), unlockAt_);
 }
 
-void FastFlow::refreshDefaultUnlock() {
-    if (unlockPicked_)
+void FastFlow::setSecureStoreWorks(bool works) {
+    if (works == secureStoreWorks_)
         return;
+    secureStoreWorks_ = works;
+    emit secureStoreWorksChanged();
+}
+
+bool FastFlow::unlockTooEarly() const {
+    // Within a minute the shown end and the real one read the same; a development
+    // build's default, exactly the shortest fast away, must not go stale at once.
+    constexpr qint64 kSlackMs = 60'000;
+    return clock_.now().msecsTo(unlockAt_) < kShortestFastMs - kSlackMs;
+}
+
+void FastFlow::refreshDefaultUnlock() {
+    if (unlockPicked_ && !unlockTooEarly())
+        return;
+    unlockPicked_ = false;
     assignUnlockAt(defaultUnlockMoment(clock_.now(), isDevBuild_));
 }
 

@@ -61,6 +61,10 @@ class FastFlow : public QObject {
     Q_PROPERTY(bool hasCode READ hasCode NOTIFY workingStateChanged)
     Q_PROPERTY(int countdownBeforePassword READ countdownBeforePassword NOTIFY workingStateChanged)
 
+    // Learnt once at launch.
+    Q_PROPERTY(bool secureStoreWorks READ secureStoreWorks NOTIFY secureStoreWorksChanged)
+    Q_PROPERTY(QString secureStoreNotice READ secureStoreNotice NOTIFY secureStoreWorksChanged)
+
     Q_PROPERTY(QString defaultName READ defaultName NOTIFY deviceChanged)
     Q_PROPERTY(bool stepsInTitleBar READ stepsInTitleBar NOTIFY stepsInTitleBarChanged)
 
@@ -149,6 +153,17 @@ public:
 
     static constexpr int kCountdownBeforePassword = 2;
 
+    static constexpr const char* kSecureStoreNotice =
+        "This computer's secure store isn't working, so Vantoria can't keep you signed in "
+        "and won't start a fast.";
+    static constexpr const char* kNoSecureStoreAtStart =
+        "Can't start: this computer's secure store isn't working, so your passcode couldn't "
+        "be kept safe until the fast is locked.";
+    static constexpr const char* kUnlockMovedAtStart =
+        "Your unlock moment was too soon for a fast of at least 5 minutes, so it's back to "
+        "the default. "
+        "Check it and press Start again.";
+
     // `isDevBuild` comes from the information dictionary ("VTDevBuild").
     FastFlow(Auth& auth, const Supabase& supabase, Clock& clock, Typer typer, bool isDevBuild,
              QObject* parent = nullptr);
@@ -198,6 +213,13 @@ public:
     [[nodiscard]] int countdownBeforePassword() const { return countdownBeforePassword_; }
     void setCountdownBeforePassword(int seconds);
     [[nodiscard]] bool isDevBuild() const { return isDevBuild_; }
+    // Whether the secure store kept and returned an item at launch. Without it no set-up
+    // record survives a crash, so Start is refused.
+    [[nodiscard]] bool secureStoreWorks() const { return secureStoreWorks_; }
+    void setSecureStoreWorks(bool works);
+    [[nodiscard]] QString secureStoreNotice() const {
+        return secureStoreWorks_ ? QString() : QString::fromLatin1(kSecureStoreNotice);
+    }
 
     // Derived values.
     [[nodiscard]] QString defaultName() const;
@@ -226,8 +248,12 @@ public:
     [[nodiscard]] int typingEntry() const { return typing_ ? typing_->entry : 0; }
     [[nodiscard]] int typingTypedInEntry() const { return typing_ ? typing_->typedInEntry : 0; }
 
-    // Puts the default unlock moment back unless the person has picked one.
+    // Puts the default unlock moment back unless the person has picked one that still
+    // leaves the shortest fast; a pick that has become too early is replaced.
     Q_INVOKABLE void refreshDefaultUnlock();
+    // True when `unlockAt` is more than a minute short of the shortest fast from now: a
+    // fast started now would end visibly later than it says.
+    [[nodiscard]] bool unlockTooEarly() const;
     // Forgets the setup and returns to getReady.
     Q_INVOKABLE void startOver();
     // Before a sign-out: forgets the setup and goes back to loading. Refused (false)
@@ -281,6 +307,7 @@ signals:
     void passcodeMayBeOnPhoneChanged();
     void stepsInTitleBarChanged();
     void workingStateChanged();
+    void secureStoreWorksChanged();
 
 private:
     // Keeps `busy` true for one screen operation, nested runs included, so no state in
@@ -333,6 +360,7 @@ private:
     Clock& clock_;
     const Typer typer_;
     const bool isDevBuild_;
+    bool secureStoreWorks_ = true;
 
     Step step_ = Loading{};
     bool busy_ = false;

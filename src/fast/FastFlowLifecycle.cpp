@@ -63,6 +63,18 @@ Task<void> FastFlow::start() {
         setStatus(leftoverSentence(*record));
         co_return;
     }
+    // Without a working secure store a crash would lose the passcode.
+    if (!secureStoreWorks_) {
+        setStatus(QString::fromLatin1(kNoSecureStoreAtStart));
+        co_return;
+    }
+    // A moment that has become too early is not quietly stretched: it moves back to the
+    // default and the person starts again with the new end in view.
+    if (unlockTooEarly()) {
+        refreshDefaultUnlock();
+        setStatus(QString::fromLatin1(kUnlockMovedAtStart));
+        co_return;
+    }
 
     const Hold hold(*this);
     setStatus(QString());

@@ -22,7 +22,8 @@ T.Button {
     Accessible.onPressAction: menu.open()
     Keys.onReturnPressed: menu.open()
     Keys.onEnterPressed: menu.open()
-    ToolTip.visible: hovered
+    // Never over the open menu, whose first line says the same.
+    ToolTip.visible: hovered && !menu.visible
     ToolTip.text: chrome.signedInAs
     ToolTip.delay: 600
     onClicked: menu.open()

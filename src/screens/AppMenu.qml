@@ -2,11 +2,14 @@ import QtQuick
 import QtQuick.Templates as T
 import Vantoria.Screens
 
-// A dark pop-up menu; items that are not visible take no room.
+// A dark pop-up menu; items that are not visible take no room. It stays inside the
+// window; a line too long for it (a long e-mail address) is shortened in the middle.
 T.Menu {
     id: menu
 
-    implicitWidth: Math.max(200, contentWidth + leftPadding + rightPadding)
+    implicitWidth: Math.min(Theme.windowWidth - 2 * margins,
+                            Math.max(200, contentWidth + leftPadding + rightPadding))
+    margins: 8
     implicitHeight: contentHeight + topPadding + bottomPadding
     padding: 5
     modal: false

@@ -19,6 +19,7 @@ T.MenuItem {
         font.pixelSize: 13
         color: item.enabled ? (item.highlighted ? Theme.textOnBrass : Theme.text) : Theme.dim
         verticalAlignment: Text.AlignVCenter
+        elide: Text.ElideMiddle
     }
     background: ContinuousRect {
         radius: 5

@@ -131,6 +131,9 @@ SheetFrame {
                         sheet.save()
                 }
                 Keys.onEnterPressed: sheet.save()
+                // Tab moves on, as in every other field; a note has no use for tabs.
+                Keys.onTabPressed: noteInput.nextItemInFocusChain(true).forceActiveFocus(Qt.TabFocusReason)
+                Keys.onBacktabPressed: noteInput.nextItemInFocusChain(false).forceActiveFocus(Qt.BacktabFocusReason)
                 FontMetrics { id: fontMetrics; font: noteInput.font }
                 Text {
                     anchors.fill: parent

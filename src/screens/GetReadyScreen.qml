@@ -55,6 +55,14 @@ ColumnLayout {
         }
     }
 
+    Note {
+        objectName: "secureStoreNotice"
+        visible: text !== ""
+        text: screen.flow.secureStoreNotice
+        color: Theme.danger
+        Layout.fillWidth: true
+    }
+
     ReadySteps {
         Layout.fillWidth: true
         Layout.minimumHeight: implicitHeight

@@ -3,7 +3,7 @@ import QtQuick.Layouts
 import Vantoria.Screens
 
 // The sign-in screen, with the expired-sign-in banner above it while a passcode may be
-// on the phone.
+// on the phone, and a notice when the secure store does not work.
 ColumnLayout {
     id: screen
     objectName: "signIn"
@@ -18,6 +18,16 @@ ColumnLayout {
         objectName: "expiredBanner"
         visible: screen.app.expiredSignInBanner
         text: "Your sign-in expired. Sign in again with the same email to finish your fast."
+        color: Theme.danger
+        Layout.fillWidth: true
+        Layout.leftMargin: 32
+        Layout.rightMargin: 32
+        Layout.topMargin: 8
+    }
+    Note {
+        objectName: "secureStoreNotice"
+        visible: text !== ""
+        text: screen.app.flow.secureStoreNotice
         color: Theme.danger
         Layout.fillWidth: true
         Layout.leftMargin: 32

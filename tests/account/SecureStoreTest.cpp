@@ -1,4 +1,5 @@
 #include "account/MemoryStore.h"
+#include "account/StoreCheck.h"
 #if defined(Q_OS_MACOS)
 #include "platform/mac/KeychainStore.h"
 #else
@@ -10,6 +11,26 @@
 #include <memory>
 
 using namespace vt;
+
+namespace {
+
+// A store without a working back end: saves vanish (as with no Secret Service).
+class DroppingStore final : public SecureStore {
+public:
+    void save(const QByteArray&, const QString&) override {}
+    std::optional<QByteArray> load(const QString&) override { return std::nullopt; }
+    void remove(const QString&) override {}
+};
+
+// A store that answers every load with the same old bytes, whatever was saved.
+class StaleStore final : public SecureStore {
+public:
+    void save(const QByteArray&, const QString&) override {}
+    std::optional<QByteArray> load(const QString&) override { return QByteArray(16, 'x'); }
+    void remove(const QString&) override {}
+};
+
+} // namespace
 
 // The same contract for every store: replace on save, nothing on a missing item,
 // silent removal, bytes kept exactly (the empty blob too).
@@ -87,6 +108,23 @@ private slots:
         store->remove(b);
     }
 
+    // The launch check passes on a store that works and leaves no item behind.
+    void launchCheckPassesOnAWorkingStore_data() { addStores(); }
+    void launchCheckPassesOnAWorkingStore() {
+        QFETCH(QString, kind);
+        auto store = make(kind);
+        QVERIFY(storeKeepsItems(*store));
+        QVERIFY(storeKeepsItems(*store));
+        QCOMPARE(store->load(QStringLiteral("store-check")), std::nullopt);
+    }
+
+    void launchCheckFailsOnABrokenStore() {
+        DroppingStore dropping;
+        QVERIFY(!storeKeepsItems(dropping));
+        StaleStore stale;
+        QVERIFY(!storeKeepsItems(stale));
+    }
+
 #if !defined(Q_OS_MACOS)
     void secretServiceKeepsOneItemPerAccount() {
         if (!qEnvironmentVariableIsSet("VANTORIA_SECRET_SERVICE"))
@@ -108,6 +146,7 @@ private slots:
         store.save("x", "session");
         QCOMPARE(store.load("session"), std::nullopt);
         store.remove("session");
+        QVERIFY(!storeKeepsItems(store));
     }
 #endif
 };

@@ -124,6 +124,57 @@ private slots:
         QVERIFY(f.mac.log.empty());
     }
 
+    // Refused before the server hears of it: no working secure store, or an unlock
+    // moment that has become too early (put back to the default, said on screen).
+    void startRefusedOnTheSpot_data() {
+        QTest::addColumn<bool>("storeWorks");
+        QTest::addColumn<QDateTime>("unlockAt");
+        QTest::addColumn<QDateTime>("unlockAfter");
+        QTest::addColumn<QString>("text");
+        const QDateTime later = test::utc("2026-03-01T12:00:00");
+        QTest::newRow("secure store broken")
+            << false << later << later << QString::fromLatin1(Flow::kNoSecureStoreAtStart);
+        QTest::newRow("unlock moment passed")
+            << true << test::utc("2026-03-01T09:00:00") << test::utc("2026-03-01T22:15:00")
+            << QString::fromLatin1(Flow::kUnlockMovedAtStart);
+        QTest::newRow("unlock moment three minutes ahead")
+            << true << test::utc("2026-03-01T10:10:30") << test::utc("2026-03-01T22:15:00")
+            << QString::fromLatin1(Flow::kUnlockMovedAtStart);
+    }
+    void startRefusedOnTheSpot() {
+        QFETCH(bool, storeWorks);
+        QFETCH(QDateTime, unlockAt);
+        test::FlowFixture f;
+        test::signIn(f, kEmail);
+        f.flow.setSecureStoreWorks(storeWorks);
+        f.flow.setUnlockAt(unlockAt);
+        f.flow.setStep(Flow::GetReady{});
+        auto start = f.flow.start();
+        QVERIFY(start.isDone());
+        QTEST(f.flow.status(), "text");
+        QTEST(f.flow.unlockAt(), "unlockAfter");
+        QVERIFY(f.transport.sent.empty());
+        QCOMPARE(f.flow.step(), Flow::Step(Flow::GetReady{}));
+        QCOMPARE(f.flow.typing(), std::nullopt);
+        QVERIFY(!f.flow.busy());
+    }
+
+    // Four and a half minutes ahead starts: the shortest fast ends within the minute shown.
+    void startWithinTheSlackStarts() {
+        test::FlowFixture f;
+        test::signIn(f, kEmail);
+        f.flow.setUnlockAt(test::utc("2026-03-01T10:12:00"));
+        f.flow.setStep(Flow::GetReady{});
+        auto start = f.flow.start();
+        QCOMPARE(f.transport.sent.size(), size_t(1));
+        QCOMPARE(f.transport.lastBody().value("delay_duration_ms").toInteger(), 300'000);
+        QCOMPARE(f.flow.status(), QString());
+        f.flow.setStopRequested(true);
+        f.transport.reply(200, kStartWithKeeper);
+        f.clock.advance(5s);
+        QVERIFY(start.isDone());
+    }
+
     void doneChecksTheAccount_data() {
         QTest::addColumn<QString>("signedInAs");
         QTest::addColumn<bool>("proceeds");

@@ -75,17 +75,35 @@ private slots:
         QCOMPARE(f.flow.unlockAt(), utc("2026-03-01T22:30:00"));
     }
 
-    void aPickedMomentSurvivesRefreshInThePastAndReset() {
+    // A pick stays while it leaves the shortest fast, across a reset too; once it has
+    // become too early, set-up coming back puts the default in its place.
+    void aPickedMomentStaysUntilItIsTooEarly() {
         test::FlowFixture f;
-        QVERIFY(f.flow.setProperty("unlockAt", utc("2026-03-01T10:30:00")));
+        QVERIFY(f.flow.setProperty("unlockAt", utc("2026-03-01T12:30:00")));
         QCOMPARE(f.flow.unlockPicked(), true);
-        f.clock.advance(2h);
+        f.clock.advance(2h); // 12:07:30, the pick 22.5 minutes ahead
         f.flow.refreshDefaultUnlock();
-        QCOMPARE(f.flow.unlockAt(), utc("2026-03-01T10:30:00"));
+        QCOMPARE(f.flow.unlockAt(), utc("2026-03-01T12:30:00"));
         f.flow.reset();
         QCOMPARE(f.flow.unlockPicked(), true);
+        f.clock.advance(18min + 30s); // 12:26:00: four minutes ahead, within the slack
         f.flow.refreshDefaultUnlock();
-        QCOMPARE(f.flow.unlockAt(), utc("2026-03-01T10:30:00"));
+        QCOMPARE(f.flow.unlockAt(), utc("2026-03-01T12:30:00"));
+        QVERIFY(!f.flow.unlockTooEarly());
+
+        f.clock.advance(1min + 1s); // less than four minutes ahead
+        QVERIFY(f.flow.unlockTooEarly());
+        f.flow.refreshDefaultUnlock();
+        QCOMPARE(f.flow.unlockAt(), utc("2026-03-02T00:30:00"));
+        QCOMPARE(f.flow.unlockPicked(), false);
+    }
+
+    // A development build's default is exactly the shortest fast away; it must not be
+    // too early a moment later.
+    void theDevelopmentDefaultIsNotTooEarly() {
+        test::FlowFixture f(utc("2026-03-01T10:07:30"), true);
+        f.clock.advance(30s);
+        QVERIFY(!f.flow.unlockTooEarly());
     }
 
     void durationMs_data() {

@@ -114,6 +114,12 @@ bool AppProcess::type(const QString& label, const QString& text) {
     return okay(send(typing, 10s));
 }
 
+bool AppProcess::keys(const QString& window, const QString& text) {
+    QJsonObject pressing = command("keys", {}, window);
+    pressing.insert(QStringLiteral("text"), text);
+    return okay(send(pressing, 10s));
+}
+
 bool AppProcess::closeWindow(const QString& title) {
     return okay(send(command("close", {}, title), 5s));
 }

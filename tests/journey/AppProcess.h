@@ -41,6 +41,8 @@ public:
     bool click(const QString& label, const QString& window = {},
                std::chrono::milliseconds limit = 10s);
     bool type(const QString& label, const QString& text);
+    // Keys pressed in the window titled `window` ("\b" Backspace, "\r" Return).
+    bool keys(const QString& window, const QString& text);
     bool closeWindow(const QString& title);
     [[nodiscard]] QString screen();
     [[nodiscard]] QJsonObject phone();

@@ -99,7 +99,7 @@ class JourneyTest : public QObject {
         STEP(app, click(QStringLiteral("Accessibility for Vantoria"),
                         QStringLiteral("System Settings")));
         STEP(app, click(QStringLiteral("Allow"), kApp));
-        STEP(app, click(QStringLiteral("Allow"), QStringLiteral("Automation")));
+        STEP(app, click(QStringLiteral("OK"), QStringLiteral("Automation")));
         STEP(app, closeWindow(QStringLiteral("System Settings")));
     }
 
@@ -259,6 +259,77 @@ private slots:
 
         app->terminate();
         QVERIFY2(app->waitForExit(10s), qPrintable(app->screen()));
+    }
+
+    // A typing run stopped half-way through the recovery e-mail by a click on the app's
+    // window: the person clears the phone's field by hand (Backspace, then its clear
+    // button) as the app advises, and the next run types the address once.
+    void aStoppedRunIsClearedOnThePhone() {
+        Machine machine;
+        QVERIFY(machine.setup.prepare());
+        auto app = machine.launch();
+        QVERIFY(app->started());
+        NEEDS_SCREENS(*app);
+        DO(signIn(machine, *app, freshAddress("stopped")));
+        DO(allowPermissions(*app));
+        NEEDS_FAST_SCREENS(*app);
+        DO(setPasscode(*app));
+
+        STEP(*app, click(QStringLiteral("Set it up for me"), kApp));
+        STEP(*app, click(QStringLiteral("Set email and password"), kApp));
+        QElapsedTimer typing;
+        typing.start();
+        while (app->phone().value(QStringLiteral("emailField")).toString().size() < 3) {
+            QVERIFY2(typing.elapsed() < 30'000, qPrintable(app->screen()));
+            QTest::qWait(50);
+        }
+        // A click on another window takes the front from the phone: the run stops.
+        STEP(*app, click(QStringLiteral("Hands off the keyboard and mouse while we type."), kApp));
+        STEP(*app, wait(QStringLiteral("Stopped: iPhone Mirroring wasn't the front window. On your "
+                                       "iPhone, clear the email field, then click the button "
+                                       "again.")));
+        const QString half = app->phone().value(QStringLiteral("emailField")).toString();
+        QVERIFY(!half.isEmpty());
+
+        STEP(*app, keys(kPhone, QStringLiteral("\b")));
+        QCOMPARE(app->phone().value(QStringLiteral("emailField")).toString(), half.chopped(1));
+        STEP(*app, click(QStringLiteral("Clear Apple Account"), kPhone));
+        QCOMPARE(app->phone().value(QStringLiteral("emailField")).toString(), QString());
+
+        STEP(*app, click(QStringLiteral("Set email and password"), kApp));
+        STEP(*app, wait(QStringLiteral("Recovery account added"), 90s));
+        const QString saved = app->phone().value(QStringLiteral("heldRecoveryEmail")).toString();
+        QCOMPARE(saved.count(QLatin1Char('@')), 1);
+        QVERIFY2(saved.startsWith(half), qPrintable(saved + " / " + half));
+    }
+
+    // "I'll set it up myself": the person types a recovery account into the phone with
+    // the keyboard (a slip corrected with Backspace), then starts the fast.
+    void recoveryAccountByHand() {
+        Machine machine;
+        QVERIFY(machine.setup.prepare());
+        auto app = machine.launch();
+        QVERIFY(app->started());
+        NEEDS_SCREENS(*app);
+        DO(signIn(machine, *app, freshAddress("byhand")));
+        DO(allowPermissions(*app));
+        NEEDS_FAST_SCREENS(*app);
+        DO(setPasscode(*app));
+        const QString passcode = machine.phonePasscode(*app);
+
+        STEP(*app, click(QStringLiteral("I’ll set it up myself"), kApp));
+        STEP(*app, wait(QStringLiteral("Add your recovery account")));
+        STEP(*app, click(QStringLiteral("Apple Account *"), kPhone));
+        STEP(*app, keys(kPhone, QStringLiteral("spare.account@example.orgg\b\rnot-by-heart 7\r")));
+        STEP(*app, wait(QStringLiteral("Recovery account: spare.account@example.org"), 5s, kPhone));
+        const QJsonObject phone = app->phone();
+        QCOMPARE(phone.value(QStringLiteral("heldRecoveryEmail")).toString(),
+                 QStringLiteral("spare.account@example.org"));
+        QCOMPARE(phone.value(QStringLiteral("heldRecoveryPasswordLength")).toInt(), 14);
+        QCOMPARE(phone.value(QStringLiteral("heldPasscode")).toString(), passcode);
+
+        STEP(*app, click(QStringLiteral("Done, start the fast"), kApp));
+        STEP(*app, wait(QStringLiteral("Time left: *"), 20s));
     }
 
     // Killed right after the passcode was typed: the next launch shows that passcode,

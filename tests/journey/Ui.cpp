@@ -110,15 +110,19 @@ QQuickWindow* window(const QString& title) {
     return nullptr;
 }
 
-bool click(QQuickItem* item) {
-    if (!item || !item->isEnabled() || !item->window())
-        return false;
-    QQuickWindow* window = item->window();
+static void activate(QQuickWindow* window) {
     if (!(window->flags() & Qt::WindowDoesNotAcceptFocus) &&
         QGuiApplication::focusWindow() != window) {
         window->requestActivate();
         QTest::qWaitForWindowActive(window, 2000);
     }
+}
+
+bool click(QQuickItem* item) {
+    if (!item || !item->isEnabled() || !item->window())
+        return false;
+    QQuickWindow* window = item->window();
+    activate(window);
     const QPointF centre = item->mapToScene(QPointF(item->width() / 2, item->height() / 2));
     QTest::mouseClick(window, Qt::LeftButton, {}, centre.toPoint());
     return true;
@@ -134,6 +138,21 @@ bool type(QQuickItem* field, const QString& text) {
     field->forceActiveFocus();
     for (const QChar c : text)
         QTest::keyClick(field->window(), c.toLatin1());
+    return true;
+}
+
+bool pressKeys(QQuickWindow* window, const QString& keys) {
+    if (!window)
+        return false;
+    activate(window);
+    for (const QChar c : keys) {
+        if (c == QLatin1Char('\b'))
+            QTest::keyClick(window, Qt::Key_Backspace);
+        else if (c == QLatin1Char('\r'))
+            QTest::keyClick(window, Qt::Key_Return);
+        else
+            QTest::keyClick(window, c.toLatin1());
+    }
     return true;
 }
 

@@ -33,6 +33,10 @@ bool click(const QString& label, std::chrono::milliseconds limit = 10s);
 // Clicks the field, then types `text` key by key.
 bool type(QQuickItem* field, const QString& text);
 
+// Activates `window` (as a click on it would) and presses keys there, wherever its
+// focus is: "\b" stands for Backspace, "\r" for Return, other characters for their key.
+bool pressKeys(QQuickWindow* window, const QString& keys);
+
 // Every visible text on screen, window by window, one a line.
 [[nodiscard]] QString screenText();
 

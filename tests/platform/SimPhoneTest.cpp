@@ -10,11 +10,14 @@ using Screen = SimPhone::Screen;
 
 namespace {
 
-// Types `keys` into the phone; a carriage return stands for the Return key.
+// Types `keys` into the phone; a carriage return stands for the Return key, a
+// backspace character for the Backspace key.
 void press(SimPhone& phone, const QString& keys) {
     for (const QChar key : keys) {
         if (key == QLatin1Char('\r'))
             phone.pressReturn();
+        else if (key == QLatin1Char('\b'))
+            phone.pressBackspace();
         else
             phone.typeCharacter(QString(key));
     }
@@ -68,6 +71,24 @@ private slots:
                                              << "";
         QTest::newRow("password typed")
             << "12341234a@b.c\rp\"w\\" << Screen::RecoveryPassword << "p\"w\\"
+            << "1234"
+            << "";
+        QTest::newRow("Backspace takes back a digit") << "12\b3" << Screen::SetPasscode << "13"
+                                                      << ""
+                                                      << "";
+        QTest::newRow("Backspace on an empty pad") << "\b\b1" << Screen::SetPasscode << "1"
+                                                   << ""
+                                                   << "";
+        QTest::newRow("Backspace in the e-mail")
+            << "12341234a@b.cc\b" << Screen::RecoveryEmail << "a@b.c"
+            << "1234"
+            << "";
+        QTest::newRow("Backspace in the password")
+            << "12341234a@b.c\rpww\b" << Screen::RecoveryPassword << "pw"
+            << "1234"
+            << "";
+        QTest::newRow("control keys type nothing")
+            << QStringLiteral("12341234a\tb\x1b\x7f") << Screen::RecoveryEmail << "ab"
             << "1234"
             << "";
         QTest::newRow("account saved") << "12341234a@b.c\rpw\r" << Screen::PasscodeOptions << ""
@@ -142,6 +163,35 @@ private slots:
         phone.clearField();
         press(phone, QStringLiteral("whole@example.org\rpw\r"));
         QCOMPARE(phone.recoveryEmail(), QStringLiteral("whole@example.org"));
+    }
+
+    // A stopped typing run leaves part of the address in the field; the person clears it
+    // key by key and the next run types the whole address once.
+    void aStoppedRunIsClearedByHand() {
+        SimPhone phone;
+        openPasscodeScreen(phone);
+        press(phone, QStringLiteral("12341234keeper@exa"));
+        press(phone, QString(18, QLatin1Char('\b')));
+        QCOMPARE(phone.emailField(), QString());
+        press(phone, QStringLiteral("keeper@example.org\rpw\r"));
+        QCOMPARE(phone.recoveryEmail(), QStringLiteral("keeper@example.org"));
+    }
+
+    // A tap on the e-mail while the password is typed edits the e-mail again; the
+    // password starts over.
+    void theEmailCanBeEditedFromThePassword() {
+        SimPhone phone;
+        openPasscodeScreen(phone);
+        press(phone, QStringLiteral("12341234k@x.orgg\rpw"));
+        phone.editEmail();
+        QCOMPARE(phone.screen(), Screen::RecoveryEmail);
+        QCOMPARE(phone.emailField(), QStringLiteral("k@x.orgg"));
+        press(phone, QStringLiteral("\b\rsecret\r"));
+        QCOMPARE(phone.recoveryEmail(), QStringLiteral("k@x.org"));
+        QCOMPARE(phone.recoveryPassword(), QStringLiteral("secret"));
+        // Elsewhere the tap does nothing.
+        phone.editEmail();
+        QCOMPARE(phone.screen(), Screen::PasscodeOptions);
     }
 
     // The phone outlives the app: a new one restored from the store holds the same

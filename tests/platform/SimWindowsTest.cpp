@@ -45,6 +45,12 @@ struct Desk {
     }
 };
 
+// Presses one key a character.
+void keys(QWindow* window, const QString& text) {
+    for (const QChar c : text)
+        QTest::keyClick(window, c.toLatin1());
+}
+
 } // namespace
 
 class SimWindowsTest : public QObject {
@@ -114,13 +120,48 @@ private slots:
         QVERIFY(ui::find(QStringLiteral("Turn Off Screen Time Passcode")));
     }
 
+    // With its window in front the phone takes the keyboard, whatever was tapped last:
+    // digits and Backspace on the pad, the e-mail edited and cleared, Return, and keys it
+    // has no use for (Tab) ignored.
+    void theKeyboardReachesThePhone() {
+        Desk desk;
+        desk.mac.openMirroring();
+        QTRY_VERIFY(ui::window(QStringLiteral("iPhone Mirroring")));
+        QQuickWindow* window = ui::window(QStringLiteral("iPhone Mirroring"));
+        SimPhone& phone = desk.mac.phone();
+        QVERIFY(ui::click(QStringLiteral("Screen Time")));
+        QVERIFY(ui::click(QStringLiteral("Lock Screen Time Settings")));
+        QVERIFY(ui::click(QStringLiteral("1"))); // a tap on the pad keeps the keyboard here
+        QTest::keyClick(window, '2');
+        QTest::keyClick(window, Qt::Key_Backspace);
+        keys(window, QStringLiteral("345"));
+        QCOMPARE(phone.screen(), SimPhone::Screen::ReenterPasscode);
+        keys(window, QStringLiteral("1345"));
+        QCOMPARE(phone.screen(), SimPhone::Screen::RecoveryEmail);
+
+        keys(window, QStringLiteral("k@x.orgg"));
+        QTest::keyClick(window, Qt::Key_Backspace);
+        QCOMPARE(phone.emailField(), QStringLiteral("k@x.org"));
+        QVERIFY(ui::click(QStringLiteral("Clear Apple Account")));
+        QCOMPARE(phone.emailField(), QString());
+        keys(window, QStringLiteral("a@b.c"));
+        QTest::keyClick(window, Qt::Key_Tab);
+        QTest::keyClick(window, Qt::Key_Return);
+        keys(window, QStringLiteral("p w"));
+        QVERIFY(ui::find(QStringLiteral("Password, 3 characters")));
+        QTest::keyClick(window, Qt::Key_Return);
+        QCOMPARE(phone.recoveryEmail(), QStringLiteral("a@b.c"));
+        QCOMPARE(phone.recoveryPassword(), QStringLiteral("p w"));
+        QCOMPARE(phone.passcode(), QStringLiteral("1345"));
+    }
+
     // A keystroke before the consent question was ever answered raises the dialog and
     // waits for the click; the answer decides whether the key arrives.
     void keystrokeWaitsForTheConsentDialog_data() {
         QTest::addColumn<QString>("button");
         QTest::addColumn<bool>("typed");
-        QTest::newRow("Allow") << "Allow" << true;
-        QTest::newRow("Don't Allow") << "Don't Allow" << false;
+        QTest::newRow("OK") << "OK" << true;
+        QTest::newRow("Don't Allow") << "Don\u2019t Allow" << false;
     }
     void keystrokeWaitsForTheConsentDialog() {
         QFETCH(QString, button);
@@ -132,8 +173,8 @@ private slots:
         desk.mac.phone().lockScreenTimeSettings();
         bool clicked = false;
         QTimer::singleShot(0, [&] {
-            QVERIFY(ui::find(
-                QStringLiteral("\"Vantoria\" wants access to control \"System Events\".")));
+            QVERIFY(ui::find(QStringLiteral(
+                "\u201cVantoria\u201d wants access to control \u201cSystem Events\u201d.")));
             clicked = ui::click(button);
         });
         const auto error =

@@ -52,6 +52,10 @@ int SimPhone::passwordLength() const {
 }
 
 void SimPhone::typeCharacter(const QString& character) {
+    if (character.isEmpty() || std::any_of(character.begin(), character.end(), [](QChar c) {
+            return c.category() == QChar::Other_Control;
+        }))
+        return;
     if (isPasscodeScreen(screen_)) {
         // The number pad takes digits only.
         if (character.size() != 1 || !character.front().isDigit() ||
@@ -76,6 +80,12 @@ void SimPhone::pressReturn() {
         show(Screen::PasscodeOptions);
         emit passcodeChanged();
     }
+}
+
+void SimPhone::pressBackspace() {
+    if (isPasscodeScreen(screen_) || screen_ == Screen::RecoveryEmail ||
+        screen_ == Screen::RecoveryPassword)
+        setField(field_.chopped(std::min<qsizetype>(1, field_.size())));
 }
 
 void SimPhone::digitsComplete() {
@@ -163,6 +173,14 @@ void SimPhone::cancelRecovery() {
 
 void SimPhone::clearField() {
     setField({});
+}
+
+void SimPhone::editEmail() {
+    if (screen_ != Screen::RecoveryPassword)
+        return;
+    QString email = std::exchange(emailDraft_, {});
+    show(Screen::RecoveryEmail);
+    setField(std::move(email));
 }
 
 void SimPhone::back() {

@@ -10,8 +10,10 @@ namespace vt::sim {
 // The phone behind the mirroring window, reduced to its Screen Time screens. Keys walk
 // it as on the real phone: four digits fill a passcode screen and move on by
 // themselves, Return moves from the recovery e-mail to the password and then saves the
-// account; taps navigate. It remembers the passcode it was given and the recovery
-// account typed into it, for tests to compare. Main thread only; never logs.
+// account; Backspace takes back the last character; taps navigate, and a tap on the
+// e-mail field while the password is typed goes back to editing the e-mail. It remembers the
+// passcode it was given and the recovery account typed into it, for tests to compare. Main thread
+// only; never logs.
 class SimPhone : public QObject {
     Q_OBJECT
     Q_PROPERTY(Screen screen READ screen NOTIFY screenChanged)
@@ -73,8 +75,10 @@ public:
 
     // Keys from the Mac (System Events, or the keyboard while the window is in front)
     // and taps on the number pad.
+    // Control characters (Tab, Backspace, Escape...) type nothing.
     Q_INVOKABLE void typeCharacter(const QString& character);
     Q_INVOKABLE void pressReturn();
+    Q_INVOKABLE void pressBackspace();
 
     // Taps.
     Q_INVOKABLE void openScreenTime();
@@ -82,6 +86,9 @@ public:
     Q_INVOKABLE void turnOffPasscode();
     Q_INVOKABLE void cancelRecovery();
     Q_INVOKABLE void clearField();
+    // The e-mail field of the recovery screen, tapped while the password is typed: the
+    // e-mail is edited again and the password starts over.
+    Q_INVOKABLE void editEmail();
     Q_INVOKABLE void back();
 
 signals:

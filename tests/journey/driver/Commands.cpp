@@ -29,7 +29,7 @@ QJsonObject phoneState() {
         return {{QStringLiteral("ok"), false},
                 {QStringLiteral("error"), QStringLiteral("no phone")}};
     QJsonObject reply = ok();
-    for (const char* name : {"title", "heldPasscode", "heldRecoveryEmail"})
+    for (const char* name : {"title", "emailField", "heldPasscode", "heldRecoveryEmail"})
         reply.insert(QLatin1String(name), held->property(name).toString());
     for (const char* name : {"enteredDigits", "heldRecoveryPasswordLength"})
         reply.insert(QLatin1String(name), held->property(name).toInt());
@@ -52,6 +52,13 @@ std::optional<QJsonObject> tryCommand(const QJsonObject& command) {
         if (!target)
             return std::nullopt;
         target->close();
+        return ok();
+    }
+    if (op == QLatin1String("keys")) {
+        QQuickWindow* target = ui::window(window);
+        if (!target)
+            return std::nullopt;
+        ui::pressKeys(target, command.value(QStringLiteral("text")).toString());
         return ok();
     }
     QQuickItem* item = ui::findNow(label, window);

@@ -234,6 +234,37 @@ private slots:
         QCOMPARE(s.f.flow.unlockAt(), unlockAt);
         QVERIFY(s.f.flow.unlockPicked());
     }
+
+    // Tab in the device sheet's note moves the focus on instead of typing a tab; Save
+    // keeps the note as typed.
+    void tabLeavesTheNote() {
+        ScreenFixture s;
+        s.click("deviceRow");
+        QQuickItem* note = s.find("noteField");
+        QVERIFY(note);
+        note->forceActiveFocus(Qt::TabFocusReason);
+        s.type("No games");
+        s.key(Qt::Key_Tab);
+        QCOMPARE(note->property("text").toString(), QStringLiteral("No games"));
+        QVERIFY(!note->hasActiveFocus());
+        QTest::keyClick(&s.view, Qt::Key_Backtab, Qt::ShiftModifier);
+        settle();
+        QVERIFY(note->hasActiveFocus());
+        QCOMPARE(note->property("text").toString(), QStringLiteral("No games"));
+        s.click("sheetSave");
+        QCOMPARE(s.f.flow.note(), QStringLiteral("No games"));
+    }
+
+    // A broken secure store is said on the get-ready screen, before anyone presses Start.
+    void aBrokenSecureStoreIsSaid() {
+        ScreenFixture s;
+        QVERIFY(!s.read("secureStoreNotice", "visible").toBool());
+        s.f.flow.setSecureStoreWorks(false);
+        settle();
+        QCOMPARE(s.read("secureStoreNotice", "text").toString(),
+                 QString::fromLatin1(FastFlow::kSecureStoreNotice));
+        QVERIFY(s.read("secureStoreNotice", "visible").toBool());
+    }
 };
 
 int main(int argc, char* argv[]) {

@@ -1,3 +1,4 @@
+import QtQuick
 import QtQuick.Controls
 import Vantoria.Sim
 
@@ -8,6 +9,8 @@ RoundButton {
     required property string digit
     required property SimPhone phone
 
+    // A phone's buttons never take the Mac's keyboard focus.
+    focusPolicy: Qt.NoFocus
     implicitWidth: 64
     implicitHeight: 64
     text: digit

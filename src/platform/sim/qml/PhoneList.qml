@@ -19,17 +19,23 @@ Item {
         spacing: 8
 
         Button {
+            focusPolicy: Qt.NoFocus
             visible: !list.settings
             flat: true
             text: "\u2039 " + (list.screenTime ? "Settings" : "Screen Time")
             Accessible.name: "Back"
             onClicked: list.phone.back()
         }
+        // A long title shrinks to the screen's width, as the phone's large titles do.
         Label {
+            Layout.fillWidth: true
             Layout.topMargin: list.settings ? 10 : 0
             text: list.phone.title
             font.bold: true
             font.pixelSize: 28
+            fontSizeMode: Text.HorizontalFit
+            minimumPixelSize: 18
+            elide: Text.ElideRight
         }
         PhoneRow {
             visible: list.settings

@@ -17,6 +17,7 @@ Item {
         spacing: 14
 
         Button {
+            focusPolicy: Qt.NoFocus
             flat: true
             text: "Cancel"
             onClicked: pad.phone.back()
@@ -71,6 +72,15 @@ Item {
             PadKey { digit: "9"; phone: pad.phone }
             Item { implicitWidth: 64 }
             PadKey { digit: "0"; phone: pad.phone }
+            Button {
+                focusPolicy: Qt.NoFocus
+                implicitWidth: 64
+                flat: true
+                text: "Delete"
+                opacity: pad.filled > 0 ? 1 : 0
+                enabled: pad.filled > 0
+                onClicked: pad.phone.pressBackspace()
+            }
         }
     }
 }

@@ -4,7 +4,8 @@ import QtQuick.Layouts
 import Vantoria.Sim
 
 // The recovery Apple Account screen: the e-mail as it is typed, then the password as
-// dots; Return moves from one to the other and then saves the account.
+// dots; Return moves from one to the other and then saves the account. The field being
+// typed shows a caret and, once it holds something, a button that clears it.
 Item {
     id: recovery
 
@@ -17,6 +18,7 @@ Item {
         spacing: 10
 
         Button {
+            focusPolicy: Qt.NoFocus
             flat: true
             text: "Cancel"
             onClicked: recovery.phone.cancelRecovery()
@@ -46,25 +48,53 @@ Item {
             ColumnLayout {
                 anchors.fill: parent
                 anchors.margins: 10
-                Label {
+                spacing: 0
+                // The e-mail: tapped while the password is typed, it is edited again.
+                RowLayout {
                     Layout.fillWidth: true
-                    elide: Text.ElideLeft
-                    color: recovery.phone.emailField === "" ? "#aeaeb2" : "black"
-                    text: recovery.phone.emailField === "" ? "Apple Account"
-                                                           : recovery.phone.emailField
-                    Accessible.name: "Apple Account " + recovery.phone.emailField
+                    Layout.fillHeight: true
+                    TapHandler { onTapped: recovery.phone.editEmail() }
+                    Caret { visible: !recovery.onPassword && recovery.phone.emailField === "" }
+                    Label {
+                        Layout.maximumWidth: parent.width - 40
+                        elide: Text.ElideLeft
+                        color: recovery.phone.emailField === "" ? "#aeaeb2" : "black"
+                        text: recovery.phone.emailField === "" ? "Apple Account"
+                                                               : recovery.phone.emailField
+                        Accessible.name: "Apple Account " + recovery.phone.emailField
+                    }
+                    Caret { visible: !recovery.onPassword && recovery.phone.emailField !== "" }
+                    Item { Layout.fillWidth: true }
+                    ClearButton {
+                        visible: !recovery.onPassword && recovery.phone.emailField !== ""
+                        Accessible.name: "Clear Apple Account"
+                        onClicked: recovery.phone.clearField()
+                    }
                 }
                 Rectangle {
                     Layout.fillWidth: true
-                    height: 1
+                    implicitHeight: 1
                     color: "#e5e5ea"
                 }
-                Label {
+                RowLayout {
                     Layout.fillWidth: true
-                    color: recovery.phone.passwordLength === 0 ? "#aeaeb2" : "black"
-                    text: recovery.phone.passwordLength === 0
-                          ? "Password" : "\u2022".repeat(recovery.phone.passwordLength)
-                    Accessible.name: "Password, " + recovery.phone.passwordLength + " characters"
+                    Layout.fillHeight: true
+                    Caret { visible: recovery.onPassword && recovery.phone.passwordLength === 0 }
+                    Label {
+                        Layout.maximumWidth: parent.width - 40
+                        elide: Text.ElideRight
+                        color: recovery.phone.passwordLength === 0 ? "#aeaeb2" : "black"
+                        text: recovery.phone.passwordLength === 0
+                              ? "Password" : "\u2022".repeat(recovery.phone.passwordLength)
+                        Accessible.name: "Password, " + recovery.phone.passwordLength + " characters"
+                    }
+                    Caret { visible: recovery.onPassword && recovery.phone.passwordLength > 0 }
+                    Item { Layout.fillWidth: true }
+                    ClearButton {
+                        visible: recovery.onPassword && recovery.phone.passwordLength > 0
+                        Accessible.name: "Clear Password"
+                        onClicked: recovery.phone.clearField()
+                    }
                 }
             }
         }
@@ -73,6 +103,7 @@ Item {
             horizontalAlignment: Text.AlignHCenter
             color: "#6e6e73"
             font.pixelSize: 11
+            wrapMode: Text.WordWrap
             text: recovery.onPassword ? "Return saves the account" : "Return moves to the password"
         }
         Item { Layout.fillHeight: true }

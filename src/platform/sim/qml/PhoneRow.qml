@@ -9,6 +9,8 @@ ItemDelegate {
     property string label
     property bool danger: false
 
+    // A phone's buttons never take the Mac's keyboard focus.
+    focusPolicy: Qt.NoFocus
     Layout.fillWidth: true
     implicitHeight: 44
     text: label

@@ -15,8 +15,6 @@ Window {
     title: "System Settings"
     width: 460
     height: 320
-    x: 480
-    y: 120
     visible: mac.settingsOpen
     color: "#f5f5f7"
     onClosing: mac.closeSettings()

@@ -5,12 +5,28 @@
 #include "platform/sim/SimMac.h"
 #include "platform/sim/SimStateFile.h"
 
+#include <QGuiApplication>
 #include <QQmlComponent>
 #include <QQmlEngine>
+#include <QWindow>
 
 void qml_register_types_Vantoria_Sim();
 
 namespace vt::sim {
+
+namespace {
+
+// The app's own windows, already made, go to the left edge of the scene; the Mac's
+// windows are placed beside them. A window manager may still move them.
+void placeAppWindows() {
+    const QPoint appCorner(24, 24);
+    const auto windows = QGuiApplication::topLevelWindows();
+    for (QWindow* window : windows)
+        if (window->position() == QPoint(0, 0))
+            window->setPosition(appCorner);
+}
+
+} // namespace
 
 void showDesktop(QQmlEngine& engine, SimMac& mac, SecureStore& secrets, const QString& stateFile) {
     // A static module without a plugin: its types are registered here, once.
@@ -20,6 +36,7 @@ void showDesktop(QQmlEngine& engine, SimMac& mac, SecureStore& secrets, const QS
     }();
     Q_UNUSED(registered);
 
+    placeAppWindows();
     SimStateFile::attach(mac.privacy(), stateFile);
     new PhoneMemory(mac.phone(), secrets, &engine);
 

@@ -3,12 +3,18 @@
 #include "platform/sim/Bundles.h"
 #include "platform/sim/SimApps.h"
 
+#include <QEvent>
 #include <QGuiApplication>
 #include <QWindow>
 
 namespace vt::sim {
 
 namespace {
+
+// Offscreen there is no stacking or activation by the system to stand in for.
+bool onScreen() {
+    return QGuiApplication::platformName() != QLatin1String("offscreen");
+}
 
 bool isSystemWindow(const QWindow* window) {
     return window->property("systemWindow").toBool();
@@ -24,6 +30,8 @@ QString bundleOf(const QWindow* window) {
 WindowFocus::WindowFocus(SimApps& apps, QObject* parent) : QObject(parent), apps_(apps) {
     connect(qGuiApp, &QGuiApplication::focusWindowChanged, this, &WindowFocus::windowActivated);
     connect(&apps_, &SimApps::frontmostChanged, this, &WindowFocus::frontmostChanged);
+    if (onScreen())
+        qGuiApp->installEventFilter(this);
     const auto windows = QGuiApplication::topLevelWindows();
     for (QWindow* window : windows)
         if (isSystemWindow(window))
@@ -31,6 +39,18 @@ WindowFocus::WindowFocus(SimApps& apps, QObject* parent) : QObject(parent), apps
                 if (!visible)
                     frontmostChanged();
             });
+}
+
+bool WindowFocus::eventFilter(QObject* watched, QEvent* event) {
+    if (event->type() == QEvent::MouseButtonPress && watched->isWindowType()) {
+        auto* window = static_cast<QWindow*>(watched);
+        if (window != QGuiApplication::focusWindow() &&
+            !(window->flags() & Qt::WindowDoesNotAcceptFocus)) {
+            window->raise();
+            window->requestActivate();
+        }
+    }
+    return QObject::eventFilter(watched, event);
 }
 
 void WindowFocus::windowActivated(QWindow* window) {
@@ -45,8 +65,7 @@ void WindowFocus::frontmostChanged() {
     QWindow* window = windowOf(apps_.frontmost());
     if (!window || window == QGuiApplication::focusWindow())
         return;
-    // Offscreen there is no stacking to change.
-    if (QGuiApplication::platformName() != QLatin1String("offscreen"))
+    if (onScreen())
         window->raise();
     window->requestActivate();
 }

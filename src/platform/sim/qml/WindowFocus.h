@@ -13,12 +13,16 @@ class SimApps;
 // brought to the front raises and activates its window. A window names its application
 // in a `bundleIdentifier` property; one marked `systemWindow` (the Dock, the system's
 // dialogs) changes nothing; any other window is the app's own. When a system window
-// closes, the frontmost application's window gets the focus back.
+// closes, the frontmost application's window gets the focus back. A click on a window
+// activates it, as on a Mac, also where no window manager does that (a bare X server).
 class WindowFocus : public QObject {
     Q_OBJECT
 
 public:
     WindowFocus(SimApps& apps, QObject* parent);
+
+protected:
+    bool eventFilter(QObject* watched, QEvent* event) override;
 
 private:
     void windowActivated(QWindow* window);

@@ -155,6 +155,10 @@ void FastFlow::setSecureStoreWorks(bool works) {
     emit secureStoreWorksChanged();
 }
 
+bool FastFlow::endMovedPastPick(const QDateTime& endsAt) const {
+    return endsAt > unlockAt_.addSecs(60);
+}
+
 bool FastFlow::unlockTooEarly() const {
     // Within a minute the shown end and the real one read the same; a development
     // build's default, exactly the shortest fast away, must not go stale at once.

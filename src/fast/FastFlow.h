@@ -254,6 +254,8 @@ public:
     // True when `unlockAt` is more than a minute short of the shortest fast from now: a
     // fast started now would end visibly later than it says.
     [[nodiscard]] bool unlockTooEarly() const;
+    // True when a locked fast's end lies more than a minute past the unlock moment picked.
+    [[nodiscard]] bool endMovedPastPick(const QDateTime& endsAt) const;
     // Forgets the setup and returns to getReady.
     Q_INVOKABLE void startOver();
     // Before a sign-out: forgets the setup and goes back to loading. Refused (false)

@@ -19,6 +19,8 @@ using namespace std::chrono_literals;
 namespace {
 const QString kCouldntStart = QStringLiteral("Couldn't start. Nothing was changed on your phone.");
 const QString kCouldntSave = QStringLiteral("Couldn't save the fast. Press Done to try again.");
+const QString kEndMoved = QStringLiteral("This fast ends later than the moment you picked: it runs "
+                                         "at least 5 minutes, counted from when it was locked.");
 constexpr int kRevealAttempts = 6;
 constexpr auto kRevealPause = 5s;
 
@@ -168,7 +170,8 @@ Task<void> FastFlow::done() {
         vaultID_.reset();
         setNote(QString());
         setPasscodeMayBeOnPhone(false);
-        setStatus(QString());
+        // A fast counts from its lock: an end well past the moment picked is said, not hidden.
+        setStatus(endMovedPastPick(running->endsAt) ? kEndMoved : QString());
         setStep(Fasting{*running});
         co_return;
     } catch (const Supabase::Failure& failure) {

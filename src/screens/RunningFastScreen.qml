@@ -72,6 +72,14 @@ Item {
             color: Theme.text
             Layout.alignment: Qt.AlignHCenter
         }
+        Note {
+            objectName: "runningStatus"
+            visible: screen.flow.status.length > 0
+            text: screen.flow.status
+            horizontalAlignment: Text.AlignHCenter
+            Layout.maximumWidth: 260
+            Layout.alignment: Qt.AlignHCenter
+        }
         Text {
             visible: FastTexts.noteShown(screen.flow.runningFastNote)
             text: FastTexts.quoted(screen.flow.runningFastNote)

@@ -240,6 +240,40 @@ private slots:
         QVERIFY(!f.flow.busy());
     }
 
+    // A fast counts from its lock. When that puts its end well past the moment picked
+    // (the moment passed during set-up, or a lock retried much later), the person is told.
+    void doneSaysWhenTheEndMoved_data() {
+        QTest::addColumn<int>("unlockInSeconds");
+        QTest::addColumn<int>("lockedInSeconds");
+        QTest::addColumn<qint64>("lengthMs");
+        QTest::addColumn<bool>("said");
+        QTest::newRow("as picked") << 3600 << 0 << qint64(3'600'000) << false;
+        QTest::newRow("locked seconds after creation") << 3600 << 20 << qint64(3'600'000) << false;
+        QTest::newRow("moment passed during set-up") << -120 << 0 << qint64(300'000) << true;
+        QTest::newRow("lock retried ten minutes later") << 3600 << 600 << qint64(3'600'000) << true;
+    }
+    void doneSaysWhenTheEndMoved() {
+        QFETCH(int, unlockInSeconds);
+        QFETCH(int, lockedInSeconds);
+        QFETCH(qint64, lengthMs);
+        QFETCH(bool, said);
+        test::FlowFixture f;
+        test::signIn(f, kEmail);
+        readyForDone(f);
+        f.flow.setUnlockAt(f.clock.now().addSecs(unlockInSeconds));
+        f.flow.setVaultID(kVault);
+        auto done = f.flow.done();
+        const QDateTime lockedAt = f.clock.now().addSecs(lockedInSeconds);
+        f.transport.reply(200, "[" + test::lockedRow(kVault, lockedAt, lengthMs) + "]");
+        test::settle();
+        QVERIFY(std::holds_alternative<Flow::Fasting>(f.flow.step()));
+        QCOMPARE(f.flow.status(),
+                 said
+                     ? QStringLiteral("This fast ends later than the moment you picked: it runs at "
+                                      "least 5 minutes, counted from when it was locked.")
+                     : QString());
+    }
+
     void emptyLockReplyIsNotLocked() {
         test::FlowFixture f;
         test::signIn(f, kEmail);

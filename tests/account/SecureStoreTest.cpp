@@ -109,7 +109,9 @@ private slots:
     }
 
     // The launch check passes on a store that works and leaves no item behind.
-    void launchCheckPassesOnAWorkingStore_data() { addStores(); }
+    void launchCheckPassesOnAWorkingStore_data() {
+        addStores();
+    }
     void launchCheckPassesOnAWorkingStore() {
         QFETCH(QString, kind);
         auto store = make(kind);

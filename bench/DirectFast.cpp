@@ -24,31 +24,37 @@ rest::Query query(const char* table, const vt::server::http::Params& params) {
 
 FastOutcome DirectFast::run(const std::string& email, Latencies& latencies) {
     using nlohmann::json;
-    const auto code = server::crypto::randomDigits(8);
-    const auto codeHash = server::crypto::hmacSha256(keys_.codes, email + "\n" + code);
+    // Each timed section does the work the gateway does for that request: the code and
+    // its hash, the refresh token and the signed session, the token checked on every call.
+    std::string code;
     timed(latencies, "otp", [&] {
+        code = server::crypto::randomDigits(8);
+        const auto codeHash = server::crypto::hmacSha256(keys_.codes, email + "\n" + code);
         auto db = auth_.acquire();
         return server::auth_store::sendCode(*db, email, codeHash, true);
     });
-    const auto refresh = server::crypto::randomToken();
+    std::string accessToken;
     const auto session = timed(latencies, "verify", [&] {
+        const auto codeHash = server::crypto::hmacSha256(keys_.codes, email + "\n" + code);
+        const auto refresh = server::crypto::randomToken();
         auto db = auth_.acquire();
-        return server::auth_store::verifyCode(
+        auto verified = server::auth_store::verifyCode(
             *db, email, codeHash, server::crypto::hmacSha256(keys_.refreshTokens, refresh));
+        if (verified)
+            accessToken = server::tokens::sessionReply(*verified, refresh, keys_, "bench",
+                                                       std::time(nullptr))["access_token"]
+                              .get<std::string>();
+        return verified;
     });
     if (!session) {
         return {false, "verify: no session"};
     }
-    // The claims the gateway would take from the access token.
-    const auto reply =
-        server::tokens::sessionReply(*session, refresh, keys_, "bench", std::time(nullptr));
-    const auto claims =
-        server::jwt::verify(reply["access_token"].get<std::string>(), keys_.jwt, std::time(nullptr))
-            .claims;
-    const server::Identity identity{"authenticated", claims.dump(), session->userId,
-                                    session->sessionId};
 
     const auto runAs = [&](const pg::Statement& statement) {
+        // The claims the gateway takes from the access token, on every request.
+        const auto claims = server::jwt::verify(accessToken, keys_.jwt, std::time(nullptr)).claims;
+        const server::Identity identity{"authenticated", claims.dump(), session->userId,
+                                        session->sessionId};
         auto db = rest_.acquire();
         return server::runAs(*db, identity, statement);
     };

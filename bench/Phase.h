@@ -15,6 +15,15 @@ struct PhaseResult {
     std::string firstFailure;
     double seconds = 0;
     [[nodiscard]] double fastsPerSecond() const { return seconds > 0 ? fasts / seconds : 0; }
+    // Adds another part of the same phase.
+    void add(const PhaseResult& other) {
+        latencies.merge(other.latencies);
+        fasts += other.fasts;
+        failures += other.failures;
+        if (firstFailure.empty())
+            firstFailure = other.firstFailure;
+        seconds += other.seconds;
+    }
 };
 
 // Runs `clients` threads at once; each makes its own runner (connection)

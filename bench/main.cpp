@@ -133,8 +133,21 @@ int main(int argc, char** argv) {
         for (const int clients : options.clients) {
             const int perClient = fastsPerClient(options, clients);
             std::cerr << "N = " << clients << ": " << clients * perClient << " fasts each way\n";
-            Round round{clients, runPhase(clients, perClient, gatewayRunner, emails("g", clients)),
-                        runPhase(clients, perClient, directRunner, emails("d", clients)), 0, 0};
+            // Each path runs in two halves, gateway, direct, direct, gateway, so that load
+            // drifting during the round weighs on both alike.
+            Round round{clients, {}, {}, 0, 0};
+            const int first = perClient / 2;
+            const auto half = [&](const std::string& mode, int offset, int count,
+                                  const std::function<FastRunner()>& runner) {
+                const auto named = emails(mode, clients);
+                return runPhase(clients, count, runner, [named, offset](int client, int fast) {
+                    return named(client, offset + fast);
+                });
+            };
+            round.gateway = half("g", 0, first, gatewayRunner);
+            round.direct = half("d", 0, first, directRunner);
+            round.direct.add(half("d", first, perClient - first, directRunner));
+            round.gateway.add(half("g", first, perClient - first, gatewayRunner));
             round.gatewayLost =
                 round.gateway.fasts -
                 lockedVaults(superuser, "g-" + run + "-" + std::to_string(clients) + "-%");

@@ -146,7 +146,7 @@ const char* usageText() {
            "  --pg-database NAME    database (vantoria)\n"
            "  --mail-interval S     seconds between checks for ended fasts (5)\n"
            "  --db-connections N    database connections for API requests (8)\n"
-           "  --threads N           request threads (256)\n"
+           "  --threads N           request threads (one a database connection, and two)\n"
            "  --db-timeout S        seconds a request waits for the database before 503 (5)\n"
            "  --max-connections N   open connections at most (4096)\n"
            "  --connections-per-address N  open connections one address may hold (1024)\n"

@@ -23,9 +23,10 @@ struct ServerConfig {
     int mailIntervalSeconds = 5;
     std::size_t restConnections = 8;
     std::size_t authConnections = 8;
-    std::size_t httpThreads = 256; // request handlers that may wait on the database
-    bool anyPortIfTaken = true;    // false: fail when --port is taken
-    int dbTimeoutSeconds = 5;      // a request's wait for the database, then 503
+    std::size_t httpThreads = 0; // request handlers; 0: one a database connection, and two
+                                 // more for requests that need none
+    bool anyPortIfTaken = true;  // false: fail when --port is taken
+    int dbTimeoutSeconds = 5;    // a request's wait for the database, then 503
     std::size_t maxConnections = 4096;
     std::size_t connectionsPerAddress = 1024;
     std::size_t requestsPerPerson = 4; // running at once; the rest wait their turn

@@ -149,6 +149,7 @@ private:
                                      self->close();
                                      return;
                                  }
+                                 self->stream_.expires_after(self->limits_.readTimeout);
                                  self->readBody();
                              });
             return;
@@ -156,8 +157,8 @@ private:
         readBody();
     }
 
+    // The deadline set in read() covers the header and the body together.
     void readBody() {
-        stream_.expires_after(limits_.readTimeout);
         bhttp::async_read(stream_, buffer_, *parser_,
                           [self = shared_from_this()](beast::error_code error, std::size_t) {
                               self->onRead(error);
@@ -168,7 +169,7 @@ private:
         if (refused(error)) {
             return;
         }
-        stream_.expires_never();
+        // No timer while the handler runs: write() sets the next deadline.
         auto message = parser_->release();
         const bool keepAlive = message.keep_alive();
         headOnly_ = message.method() == bhttp::verb::head;

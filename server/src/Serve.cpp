@@ -64,9 +64,14 @@ int serve(const ServerConfig& config) {
 
     const auto keys = Keys::load(config.jwtSecretFile);
     const std::chrono::seconds dbTimeout(config.dbTimeoutSeconds);
-    // Each pool lets a quarter of the request threads queue, so that
-    // requests which need no database always find a free thread.
-    const auto waiters = config.httpThreads / 4;
+    // As many request threads as database connections, and two for requests that need
+    // none: more threads would only wait for a connection, and each costs a switch.
+    const std::size_t threads = config.httpThreads > 0
+                                    ? config.httpThreads
+                                    : config.restConnections + config.authConnections + 2;
+    // A thread that finds its pool busy waits its turn there (up to the database
+    // timeout) rather than being refused; callers beyond the threads wait in the queue.
+    const auto waiters = threads;
     pg::Pool restPool(databaseSettings(config, config.restUser), config.restConnections, dbTimeout,
                       waiters);
     pg::Pool authPool(databaseSettings(config, config.authUser), config.authConnections, dbTimeout,
@@ -81,7 +86,7 @@ int serve(const ServerConfig& config) {
     RateLimiter vaultCreation(config.vaultsPerHour, std::chrono::seconds(3600));
 
     boost::asio::io_context io(1);
-    WorkQueue work(config.httpThreads, config.maxConnections, config.requestsPerPerson);
+    WorkQueue work(threads, config.maxConnections, config.requestsPerPerson);
     http::Router router;
     HttpServer server(
         io, work, httpLimits(config),

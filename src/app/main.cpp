@@ -53,6 +53,10 @@ void reportFirstFrame(QQmlApplicationEngine& engine) {
 } // namespace
 
 int main(int argc, char* argv[]) {
+    // Our controls are drawn from templates: the Basic style is the only one drawn, and
+    // naming it keeps the platform's default style (Fusion on Linux) from loading too.
+    if (!qEnvironmentVariableIsSet("QT_QUICK_CONTROLS_STYLE"))
+        qputenv("QT_QUICK_CONTROLS_STYLE", "Basic");
     QGuiApplication app(argc, argv);
     QGuiApplication::setApplicationName(QStringLiteral("Vantoria"));
     QGuiApplication::setOrganizationDomain(QStringLiteral("vantoria.app"));
@@ -103,7 +107,10 @@ int main(int argc, char* argv[]) {
             vt::mac::addCheckForUpdatesItem([&model] { model.updater()->checkForUpdates(); });
     }
 #else
-    vt::sim::showDesktop(engine, mac, keychain);
+    // For measuring the app as a Mac user runs it: the simulated Mac's services stay, its
+    // windows are not made.
+    if (!qEnvironmentVariableIsSet("VANTORIA_NO_SIM_WINDOWS"))
+        vt::sim::showDesktop(engine, mac, keychain);
 #endif
     if (qEnvironmentVariableIsSet("VANTORIA_REPORT_FIRST_FRAME"))
         reportFirstFrame(engine);

@@ -2,11 +2,16 @@
 
 #include <QPainter>
 
+#include <cmath>
+
 namespace vt {
 
 namespace {
 const QColor kBase(10, 11, 13);
 const QColor kGlow(23, 25, 31);
+// The glow is smooth: painted this many times smaller and stretched, it looks the same
+// and its texture takes a sixty-fourth of the memory.
+constexpr qreal kTextureScale = 8;
 } // namespace
 
 BackdropGlow backdropGlow(qreal width, qreal height) {
@@ -27,8 +32,13 @@ BackdropGlow backdropGlow(qreal width, qreal height) {
 
 Backdrop::Backdrop(QQuickItem* parent) : QQuickPaintedItem(parent) {
     setOpaquePainting(true);
-    connect(this, &QQuickItem::widthChanged, this, [this] { update(); });
-    connect(this, &QQuickItem::heightChanged, this, [this] { update(); });
+    const auto resized = [this] {
+        setTextureSize(QSize(std::max(1, int(std::ceil(width() / kTextureScale))),
+                             std::max(1, int(std::ceil(height() / kTextureScale)))));
+        update();
+    };
+    connect(this, &QQuickItem::widthChanged, this, resized);
+    connect(this, &QQuickItem::heightChanged, this, resized);
 }
 
 void Backdrop::paint(QPainter* painter) {

@@ -12,6 +12,8 @@
 #include <QTimer>
 #include <QtTest>
 
+#include <algorithm>
+
 using namespace vt;
 using namespace vt::sim;
 namespace ui = vt::test::ui;
@@ -56,6 +58,24 @@ void keys(QWindow* window, const QString& text) {
 class SimWindowsTest : public QObject {
     Q_OBJECT
 private slots:
+    // Only the Dock is made at launch; each other window is made when it first opens.
+    void windowsAreMadeWhenFirstOpened() {
+        Desk desk;
+        const auto made = [](const QString& title) {
+            const auto windows = QGuiApplication::topLevelWindows();
+            return std::any_of(windows.begin(), windows.end(), [&title](const QWindow* window) {
+                return window->title() == title;
+            });
+        };
+        QVERIFY(!made(QStringLiteral("iPhone Mirroring")));
+        QVERIFY(!made(QStringLiteral("System Settings")));
+        desk.mac.openMirroring();
+        QTRY_VERIFY(ui::window(QStringLiteral("iPhone Mirroring")));
+        ui::window(QStringLiteral("iPhone Mirroring"))->close();
+        QVERIFY(made(QStringLiteral("iPhone Mirroring")));
+        QVERIFY(!made(QStringLiteral("System Settings")));
+    }
+
     void mirroringWindowComesAndGoesWithItsApplication() {
         Desk desk;
         QVERIFY(!ui::window(QStringLiteral("iPhone Mirroring")));

@@ -30,19 +30,28 @@ QString bundleOf(const QWindow* window) {
 WindowFocus::WindowFocus(SimApps& apps, QObject* parent) : QObject(parent), apps_(apps) {
     connect(qGuiApp, &QGuiApplication::focusWindowChanged, this, &WindowFocus::windowActivated);
     connect(&apps_, &SimApps::frontmostChanged, this, &WindowFocus::frontmostChanged);
-    if (onScreen())
-        qGuiApp->installEventFilter(this);
+    // Windows are made when first opened: a system window is watched from its first show.
+    qGuiApp->installEventFilter(this);
     const auto windows = QGuiApplication::topLevelWindows();
     for (QWindow* window : windows)
-        if (isSystemWindow(window))
-            connect(window, &QWindow::visibleChanged, this, [this](bool visible) {
-                if (!visible)
-                    frontmostChanged();
-            });
+        watchSystemWindow(window);
+}
+
+void WindowFocus::watchSystemWindow(QWindow* window) {
+    if (isSystemWindow(window))
+        connect(window, &QWindow::visibleChanged, this, &WindowFocus::systemWindowVisibleChanged,
+                Qt::UniqueConnection);
+}
+
+void WindowFocus::systemWindowVisibleChanged(bool visible) {
+    if (!visible)
+        frontmostChanged();
 }
 
 bool WindowFocus::eventFilter(QObject* watched, QEvent* event) {
-    if (event->type() == QEvent::MouseButtonPress && watched->isWindowType()) {
+    if (event->type() == QEvent::Show && watched->isWindowType())
+        watchSystemWindow(static_cast<QWindow*>(watched));
+    if (event->type() == QEvent::MouseButtonPress && watched->isWindowType() && onScreen()) {
         auto* window = static_cast<QWindow*>(watched);
         if (window != QGuiApplication::focusWindow() &&
             !(window->flags() & Qt::WindowDoesNotAcceptFocus)) {

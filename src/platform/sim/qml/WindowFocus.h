@@ -27,6 +27,8 @@ protected:
 private:
     void windowActivated(QWindow* window);
     void frontmostChanged();
+    void watchSystemWindow(QWindow* window);
+    void systemWindowVisibleChanged(bool visible);
     [[nodiscard]] QWindow* windowOf(const QString& bundleIdentifier) const;
 
     SimApps& apps_;

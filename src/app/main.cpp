@@ -1,4 +1,3 @@
-#include "AppModel.h"
 #include "QuitGuard.h"
 #include "UnixSignals.h"
 #include "account/StoreCheck.h"
@@ -6,6 +5,7 @@
 #include "backend/SocketHttpTransport.h"
 #include "backend/Supabase.h"
 #include "core/Clock.h"
+#include "model/AppModel.h"
 #include "screens/MirroringProbe.h"
 #include "screens/ScreenClock.h"
 

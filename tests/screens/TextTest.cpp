@@ -1,9 +1,9 @@
-#include "screens/Backdrop.h"
-#include "screens/ContinuousRect.h"
-#include "screens/DatePhrases.h"
-#include "screens/PermissionRows.h"
-#include "screens/SignInText.h"
-#include "screens/WindowChrome.h"
+#include "screens/components/DatePhrases.h"
+#include "screens/permissions/PermissionRows.h"
+#include "screens/signin/SignInText.h"
+#include "screens/theme/Backdrop.h"
+#include "screens/theme/ContinuousRect.h"
+#include "screens/window/WindowChrome.h"
 
 #include <QtTest>
 

@@ -40,7 +40,7 @@ ColumnLayout {
             const properties = { flow: view.flow, clock: view.clock }
             if (viewState.pageWatchesMirroring)
                 properties.probe = view.probe
-            setSource(Qt.resolvedUrl(page), properties)
+            setSource(Qt.resolvedUrl("../" + page), properties)
         }
 
         Component.onCompleted: show()

@@ -20,27 +20,27 @@ void FastFlowViewState::setFlow(FastFlow* flow) {
 QString FastFlowViewState::page() const {
     switch (layout_.screen) {
     case FlowScreen::Screen::Typing:
-        return QStringLiteral("TypingView.qml");
+        return QStringLiteral("fast/typing/TypingView.qml");
     case FlowScreen::Screen::Loading:
-        return QStringLiteral("LoadingScreen.qml");
+        return QStringLiteral("fast/status/LoadingScreen.qml");
     case FlowScreen::Screen::GetReady:
-        return QStringLiteral("GetReadyScreen.qml");
+        return QStringLiteral("fast/setup/GetReadyScreen.qml");
     case FlowScreen::Screen::SetPasscode:
-        return QStringLiteral("SetPasscodeScreen.qml");
+        return QStringLiteral("fast/status/SetPasscodeScreen.qml");
     case FlowScreen::Screen::RecoveryCheck:
-        return QStringLiteral("RecoveryCheckScreen.qml");
+        return QStringLiteral("fast/recovery/RecoveryCheckScreen.qml");
     case FlowScreen::Screen::Recovery:
-        return QStringLiteral("OwnAccountScreen.qml");
+        return QStringLiteral("fast/recovery/OwnAccountScreen.qml");
     case FlowScreen::Screen::KeeperSetup:
-        return QStringLiteral("KeeperSetupScreen.qml");
+        return QStringLiteral("fast/recovery/KeeperSetupScreen.qml");
     case FlowScreen::Screen::Fasting:
-        return QStringLiteral("RunningFastScreen.qml");
+        return QStringLiteral("fast/status/RunningFastScreen.qml");
     case FlowScreen::Screen::FastOver:
-        return QStringLiteral("FastOverScreen.qml");
+        return QStringLiteral("fast/status/FastOverScreen.qml");
     case FlowScreen::Screen::Canceled:
-        return QStringLiteral("CanceledScreen.qml");
+        return QStringLiteral("fast/status/CanceledScreen.qml");
     }
-    return QStringLiteral("LoadingScreen.qml");
+    return QStringLiteral("fast/status/LoadingScreen.qml");
 }
 
 void FastFlowViewState::update() {

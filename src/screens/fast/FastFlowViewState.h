@@ -32,7 +32,7 @@ public:
     [[nodiscard]] int stage() const { return layout_.stage.value_or(-1); }
     [[nodiscard]] bool stepBarShown() const { return layout_.stepBarInView; }
     [[nodiscard]] int keeperCurrent() const { return keeperCurrent_; }
-    // The QML file of the screen, beside the view.
+    // The QML file of the screen, from the module's top folder.
     [[nodiscard]] QString page() const;
     // Whether the page waits for iPhone Mirroring (and so takes the mirroring probe).
     [[nodiscard]] bool pageWatchesMirroring() const {

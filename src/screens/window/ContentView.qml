@@ -29,7 +29,7 @@ Item {
             const properties = { app: content.app, clock: content.clock, chrome: content.chrome }
             if (content.chrome.flowPage)
                 properties.probe = content.probe
-            setSource(Qt.resolvedUrl(content.chrome.page), properties)
+            setSource(Qt.resolvedUrl("../" + content.chrome.page), properties)
         }
 
         Component.onCompleted: show()

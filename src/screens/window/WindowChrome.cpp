@@ -49,18 +49,18 @@ void WindowChrome::updatePage() {
 QString WindowChrome::pageFor(Route::Screen screen, bool stepsInTitleBar) {
     switch (screen) {
     case Route::Screen::ConfigMessage:
-        return QStringLiteral("ConfigMessageScreen.qml");
+        return QStringLiteral("window/ConfigMessageScreen.qml");
     case Route::Screen::Spinner:
-        return QStringLiteral("SpinnerScreen.qml");
+        return QStringLiteral("window/SpinnerScreen.qml");
     case Route::Screen::SignIn:
-        return QStringLiteral("SignInScreen.qml");
+        return QStringLiteral("signin/SignInScreen.qml");
     case Route::Screen::Permissions:
-        return QStringLiteral("PermissionsScreen.qml");
+        return QStringLiteral("permissions/PermissionsScreen.qml");
     case Route::Screen::FastFlow:
         break;
     }
-    return stepsInTitleBar ? QStringLiteral("TitleBarFlowScreen.qml")
-                           : QStringLiteral("FooterFlowScreen.qml");
+    return stepsInTitleBar ? QStringLiteral("window/TitleBarFlowScreen.qml")
+                           : QStringLiteral("window/FooterFlowScreen.qml");
 }
 
 bool WindowChrome::onGetReady() const {

@@ -34,8 +34,8 @@ public:
     void setApp(AppModel* app);
     [[nodiscard]] Updater* updater() const { return app_ ? app_->updater() : nullptr; }
 
-    // The file of the screen the window shows: the routed screen, and for the fast flow
-    // its title-bar or footer frame.
+    // The file of the screen the window shows, from the module's top folder: the routed
+    // screen, and for the fast flow its title-bar or footer frame.
     [[nodiscard]] QString page() const;
     [[nodiscard]] static QString pageFor(Route::Screen screen, bool stepsInTitleBar);
     // Whether the page is one of the fast flow's frames, which watch iPhone Mirroring.

@@ -12,16 +12,13 @@ Row {
     Accessible.role: Accessible.StaticText
     Accessible.name: text
 
-    FontMetrics {
+    // Measured with the font the slots draw in, and again whenever it changes.
+    TabularMetrics {
         id: metrics
         font: tabular.font
     }
-    readonly property real digitWidth: Math.max(metrics.advanceWidth("0"), metrics.advanceWidth("1"),
-        metrics.advanceWidth("2"), metrics.advanceWidth("3"), metrics.advanceWidth("4"),
-        metrics.advanceWidth("5"), metrics.advanceWidth("6"), metrics.advanceWidth("7"),
-        metrics.advanceWidth("8"), metrics.advanceWidth("9"))
-    // A lone space measures as nothing, so spaces take the font's advance.
-    readonly property real spaceWidth: metrics.advanceWidth(" ")
+    readonly property real digitWidth: metrics.digitWidth
+    readonly property real spaceWidth: metrics.spaceWidth
 
     TabularSlot {
         ch: tabular.text.charAt(0)

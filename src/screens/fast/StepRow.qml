@@ -54,10 +54,16 @@ RowLayout {
             font.pixelSize: 14
             color: Theme.dim
             wrapMode: Text.Wrap
+            lineHeightMode: Text.FixedHeight
+            lineHeight: Math.ceil(labelMetrics.height) + 3
             verticalAlignment: Text.AlignVCenter
             topPadding: row.minHeight === 0 && row.tag === "" ? row.topInset : 0
             Layout.fillWidth: true
             Layout.minimumHeight: row.minHeight
+            FontMetrics {
+                id: labelMetrics
+                font: label.font
+            }
         }
     }
 }

@@ -122,15 +122,27 @@ ColumnLayout {
             objectName: "mirroringStatus"
             spacing: 8
             Layout.alignment: Qt.AlignHCenter
-            Rectangle {
-                visible: gate.open
+            // The dots sit in a box as high as the text, centred on its middle.
+            Item {
                 implicitWidth: 7
-                implicitHeight: 7
-                radius: 3.5
-                color: Theme.ok
+                implicitHeight: mirroringText.implicitHeight
+                Rectangle {
+                    objectName: "mirroringOpenDot"
+                    visible: gate.open
+                    anchors.centerIn: parent
+                    width: 7
+                    height: 7
+                    radius: 3.5
+                    color: Theme.ok
+                }
+                PulsingDot {
+                    visible: !gate.open
+                    anchors.centerIn: parent
+                }
             }
-            PulsingDot { visible: !gate.open }
             Text {
+                id: mirroringText
+                objectName: "mirroringStatusText"
                 text: gate.open ? "iPhone Mirroring is open" : "Waiting for iPhone Mirroring…"
                 font.pixelSize: 13
                 color: Theme.dim

@@ -54,9 +54,11 @@ Item {
             }
             background: FocusRing { visible: thumbnail.visualFocus; radius: 6 }
 
+            // At the thumbnail's bottom-trailing corner, then shifted 5 right and 4 down.
             Rectangle {
-                x: thumbnail.width - width / 2 + 5
-                y: thumbnail.height - height / 2 + 4
+                objectName: "magnifierBadge"
+                x: thumbnail.width - width + 5
+                y: thumbnail.height - height + 4
                 width: 15
                 height: 15
                 radius: 7.5

@@ -105,44 +105,65 @@ SheetFrame {
         SheetField {
             title: "Note"
             Layout.fillWidth: true
-            TextEdit {
-                id: noteInput
-                objectName: "noteField"
+            // Grows from two lines to three, then scrolls so the caret stays in view.
+            Flickable {
+                id: noteScroll
+                objectName: "noteScroll"
                 x: 12
                 y: 9
                 width: parent.width - 24
-                height: Math.min(Math.max(contentHeight, 2 * lineHeight), 3 * lineHeight)
-                readonly property real lineHeight: fontMetrics.height
-                text: draft.note
-                onTextChanged: if (text !== draft.note) draft.note = text
-                font.pixelSize: 14
-                color: Theme.text
-                wrapMode: TextEdit.Wrap
-                selectionColor: Theme.lineStrong
-                selectedTextColor: Theme.text
+                height: Math.min(Math.max(noteInput.contentHeight, 2 * noteInput.lineHeight),
+                                 3 * noteInput.lineHeight)
+                contentWidth: width
+                contentHeight: noteInput.height
                 clip: true
-                activeFocusOnTab: true
-                Accessible.role: Accessible.EditableText
-                Accessible.name: "Note"
-                Keys.onReturnPressed: (event) => {
-                    if (event.modifiers & (Qt.ShiftModifier | Qt.AltModifier))
-                        event.accepted = false
-                    else
-                        sheet.save()
+                boundsBehavior: Flickable.StopAtBounds
+                interactive: contentHeight > height
+
+                function keepInView(r) {
+                    if (contentY > r.y)
+                        contentY = r.y
+                    else if (contentY + height < r.y + r.height)
+                        contentY = r.y + r.height - height
                 }
-                Keys.onEnterPressed: sheet.save()
-                // Tab moves on, as in every other field; a note has no use for tabs.
-                Keys.onTabPressed: noteInput.nextItemInFocusChain(true).forceActiveFocus(Qt.TabFocusReason)
-                Keys.onBacktabPressed: noteInput.nextItemInFocusChain(false).forceActiveFocus(Qt.BacktabFocusReason)
-                FontMetrics { id: fontMetrics; font: noteInput.font }
-                Text {
-                    anchors.fill: parent
-                    visible: noteInput.text === ""
-                    text: "Optional. Like “No games until Friday”."
-                    font: noteInput.font
-                    color: Theme.dim
-                    wrapMode: Text.Wrap
-                    Accessible.ignored: true
+
+                TextEdit {
+                    id: noteInput
+                    objectName: "noteField"
+                    width: noteScroll.width
+                    height: Math.max(contentHeight, noteScroll.height)
+                    readonly property real lineHeight: fontMetrics.height
+                    onCursorRectangleChanged: noteScroll.keepInView(cursorRectangle)
+                    text: draft.note
+                    onTextChanged: if (text !== draft.note) draft.note = text
+                    font.pixelSize: 14
+                    color: Theme.text
+                    wrapMode: TextEdit.Wrap
+                    selectionColor: Theme.lineStrong
+                    selectedTextColor: Theme.text
+                    activeFocusOnTab: true
+                    Accessible.role: Accessible.EditableText
+                    Accessible.name: "Note"
+                    Keys.onReturnPressed: (event) => {
+                        if (event.modifiers & (Qt.ShiftModifier | Qt.AltModifier))
+                            event.accepted = false
+                        else
+                            sheet.save()
+                    }
+                    Keys.onEnterPressed: sheet.save()
+                    // Tab moves on, as in every other field; a note has no use for tabs.
+                    Keys.onTabPressed: noteInput.nextItemInFocusChain(true).forceActiveFocus(Qt.TabFocusReason)
+                    Keys.onBacktabPressed: noteInput.nextItemInFocusChain(false).forceActiveFocus(Qt.BacktabFocusReason)
+                    FontMetrics { id: fontMetrics; font: noteInput.font }
+                    Text {
+                        anchors.fill: parent
+                        visible: noteInput.text === ""
+                        text: "Optional. Like “No games until Friday”."
+                        font: noteInput.font
+                        color: Theme.dim
+                        wrapMode: Text.Wrap
+                        Accessible.ignored: true
+                    }
                 }
             }
         }

@@ -8,6 +8,7 @@
 #include "model/AppModel.h"
 #include "screens/MirroringProbe.h"
 #include "screens/ScreenClock.h"
+#include "screens/theme/AppFonts.h"
 
 #if defined(Q_OS_MACOS)
 #include "platform/mac/KeychainStore.h"
@@ -59,6 +60,8 @@ int main(int argc, char* argv[]) {
 
     const vt::Config& config = vt::Config::current();
     QGuiApplication::setApplicationVersion(config.version);
+    if (!vt::AppFonts::use())
+        std::fputs("Vantoria: the app's fonts are missing from its resources.\n", stderr);
 
     vt::SystemClock clock;
     vt::SocketHttpTransport transport;

@@ -14,7 +14,11 @@ Panel {
     Accessible.name: code
 
     TextEdit {
+        objectName: "codeText"
         width: box.availableWidth
+        // Letter spacing also follows the last digit; the same gap on the left keeps the
+        // digits themselves centred.
+        leftPadding: font.letterSpacing
         text: box.code
         readOnly: true
         selectByMouse: true

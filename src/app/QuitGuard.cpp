@@ -1,6 +1,6 @@
 #include "QuitGuard.h"
 
-#include "AppModel.h"
+#include "model/AppModel.h"
 
 #include <QGuiApplication>
 #include <QSessionManager>

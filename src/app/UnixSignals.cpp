@@ -1,6 +1,6 @@
 #include "UnixSignals.h"
 
-#include "AppModel.h"
+#include "model/AppModel.h"
 
 #include <QSocketNotifier>
 

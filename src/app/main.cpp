@@ -1,4 +1,3 @@
-#include "AppModel.h"
 #include "QuitGuard.h"
 #include "UnixSignals.h"
 #include "account/StoreCheck.h"
@@ -6,8 +5,10 @@
 #include "backend/SocketHttpTransport.h"
 #include "backend/Supabase.h"
 #include "core/Clock.h"
+#include "model/AppModel.h"
 #include "screens/MirroringProbe.h"
 #include "screens/ScreenClock.h"
+#include "screens/theme/AppFonts.h"
 
 #if defined(Q_OS_MACOS)
 #include "platform/mac/KeychainStore.h"
@@ -63,6 +64,8 @@ int main(int argc, char* argv[]) {
 
     const vt::Config& config = vt::Config::current();
     QGuiApplication::setApplicationVersion(config.version);
+    if (!vt::AppFonts::use())
+        std::fputs("Vantoria: the app's fonts are missing from its resources.\n", stderr);
 
     vt::SystemClock clock;
     vt::SocketHttpTransport transport;

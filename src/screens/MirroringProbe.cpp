@@ -1,4 +1,4 @@
-#include "MirroringProbe.h"
+#include "screens/MirroringProbe.h"
 
 #include "automation/Typer.h"
 

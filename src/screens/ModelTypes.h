@@ -1,10 +1,10 @@
 #pragma once
 
 #include "account/Auth.h"
-#include "app/AppModel.h"
-#include "app/Routing.h"
 #include "automation/Permissions.h"
 #include "fast/FastFlow.h"
+#include "model/AppModel.h"
+#include "model/Routing.h"
 #include "updates/Updater.h"
 
 #include <QtQml/qqml.h>

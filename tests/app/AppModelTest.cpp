@@ -1,4 +1,4 @@
-#include "app/AppModel.h"
+#include "model/AppModel.h"
 #include "account/Auth.h"
 #include "account/MemoryStore.h"
 #include "app/UnixSignals.h"

@@ -1,4 +1,4 @@
-#include "app/Routing.h"
+#include "model/Routing.h"
 
 #include <QtTest>
 

@@ -33,7 +33,7 @@ QQuickWindow* ScreenRig::load() {
     engine_.setInitialProperties({{QStringLiteral("app"), QVariant::fromValue(model_.get())},
                                   {QStringLiteral("clock"), QVariant::fromValue(&screenClock_)},
                                   {QStringLiteral("probe"), QVariant::fromValue(&probe_)}});
-    engine_.load(QUrl(QStringLiteral("qrc:/Vantoria/Screens/MainWindow.qml")));
+    engine_.load(QUrl(QStringLiteral("qrc:/Vantoria/Screens/window/MainWindow.qml")));
     if (engine_.rootObjects().isEmpty())
         return nullptr;
     window_ = qobject_cast<QQuickWindow*>(engine_.rootObjects().constFirst());

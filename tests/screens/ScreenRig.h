@@ -1,8 +1,8 @@
 #pragma once
 
 #include "account/MemoryStore.h"
-#include "app/AppModel.h"
 #include "backend/Supabase.h"
+#include "model/AppModel.h"
 #include "screens/MirroringProbe.h"
 #include "screens/ScreenClock.h"
 #include "support/ScriptedTransport.h"

@@ -1,9 +1,9 @@
-#include "screens/Backdrop.h"
-#include "screens/ContinuousRect.h"
-#include "screens/DatePhrases.h"
-#include "screens/PermissionRows.h"
-#include "screens/SignInText.h"
-#include "screens/WindowChrome.h"
+#include "screens/components/DatePhrases.h"
+#include "screens/permissions/PermissionRows.h"
+#include "screens/signin/SignInText.h"
+#include "screens/theme/Backdrop.h"
+#include "screens/theme/ContinuousRect.h"
+#include "screens/window/WindowChrome.h"
 
 #include <QtTest>
 
@@ -192,14 +192,15 @@ private slots:
         QTest::addColumn<bool>("titleBar");
         QTest::addColumn<QString>("page");
         QTest::newRow("config") << Route::Screen::ConfigMessage << true
-                                << "ConfigMessageScreen.qml";
-        QTest::newRow("spinner") << Route::Screen::Spinner << false << "SpinnerScreen.qml";
-        QTest::newRow("sign-in") << Route::Screen::SignIn << true << "SignInScreen.qml";
+                                << "window/ConfigMessageScreen.qml";
+        QTest::newRow("spinner") << Route::Screen::Spinner << false << "window/SpinnerScreen.qml";
+        QTest::newRow("sign-in") << Route::Screen::SignIn << true << "signin/SignInScreen.qml";
         QTest::newRow("permissions")
-            << Route::Screen::Permissions << true << "PermissionsScreen.qml";
+            << Route::Screen::Permissions << true << "permissions/PermissionsScreen.qml";
         QTest::newRow("flow, title bar")
-            << Route::Screen::FastFlow << true << "TitleBarFlowScreen.qml";
-        QTest::newRow("flow, footer") << Route::Screen::FastFlow << false << "FooterFlowScreen.qml";
+            << Route::Screen::FastFlow << true << "window/TitleBarFlowScreen.qml";
+        QTest::newRow("flow, footer")
+            << Route::Screen::FastFlow << false << "window/FooterFlowScreen.qml";
     }
     void thePageFollowsTheRouteAndTheTitleBar() {
         QFETCH(Route::Screen, screen);

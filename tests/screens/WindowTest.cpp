@@ -2,7 +2,10 @@
 
 #include "fast/FastFlow.h"
 
+#include <QDir>
+#include <QFileInfo>
 #include <QQuickItem>
+#include <QRegularExpression>
 #include <QtTest>
 
 using namespace vt;
@@ -63,6 +66,24 @@ private slots:
             rig.signIn();
             rig.pass(2);
             QVERIFY(shown(rig, "configMessage")); // missing settings win over a session
+            // What the message names exists: the scripts, and the build's settings.
+            const QString message =
+                rig.find<QObject>("configMessageText")->property("text").toString();
+            const QDir source(QStringLiteral(VANTORIA_SOURCE_DIR));
+            const QRegularExpression named(QStringLiteral("scripts/[\\w-]+|VANTORIA_\\w+"));
+            QFile lists(source.filePath(QStringLiteral("CMakeLists.txt")));
+            QVERIFY(lists.open(QIODevice::ReadOnly));
+            const QString cache = QString::fromUtf8(lists.readAll());
+            int names = 0;
+            for (const auto& match : named.globalMatch(message)) {
+                const QString name = match.captured();
+                ++names;
+                QVERIFY2(name.startsWith(QStringLiteral("scripts/"))
+                             ? QFileInfo(source.filePath(name)).isExecutable()
+                             : cache.contains(QStringLiteral("set(%1 ").arg(name)),
+                         qPrintable(name));
+            }
+            QVERIFY(names > 0);
             QVERIFY(!rig.find<QObject>("signIn") && !rig.find<QObject>("flowWithFooter"));
         }
         {

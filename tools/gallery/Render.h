@@ -7,6 +7,8 @@
 namespace vt::gallery {
 
 // Renders one state to OUTDIR/<name><suffix>.png; false when it could not be drawn.
-bool render(const State& state, const QDir& out, const QString& suffix);
+// With `faults`, adds the layout slips of the drawn state to it.
+bool render(const State& state, const QDir& out, const QString& suffix,
+            QStringList* faults = nullptr);
 
 } // namespace vt::gallery

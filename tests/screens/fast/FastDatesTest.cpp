@@ -1,6 +1,6 @@
-#include "screens/FastTimePhrases.h"
-#include "screens/UnlockCalendar.h"
-#include "screens/WallTime.h"
+#include "screens/fast/sheets/UnlockCalendar.h"
+#include "screens/fast/sheets/WallTime.h"
+#include "screens/fast/status/FastTimePhrases.h"
 
 #include <QTest>
 

@@ -1,6 +1,6 @@
-#include "screens/FlowLayout.h"
-#include "screens/KeeperRows.h"
-#include "screens/TypingLook.h"
+#include "screens/fast/FlowLayout.h"
+#include "screens/fast/recovery/KeeperRows.h"
+#include "screens/fast/typing/TypingLook.h"
 
 #include <QTest>
 

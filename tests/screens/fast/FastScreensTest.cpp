@@ -1,6 +1,7 @@
 #include "ScreenFixture.h"
 
 #include <QAccessible>
+#include <QFontMetricsF>
 #include <QTimeZone>
 #include <QtQml/QQmlExtensionPlugin>
 
@@ -210,6 +211,102 @@ private slots:
         QCOMPARE(s.f.flow.stepKind(), FastFlow::StepKind::Fasting);
         s.advance(1s);
         QCOMPARE(s.f.flow.stepKind(), FastFlow::StepKind::FastOver);
+    }
+
+    // Every character of the running clock gets a slot at least as wide as the glyph it
+    // draws, slots follow each other without overlapping, and the space is there.
+    void runningClockSlotsHoldTheirGlyphs_data() {
+        QTest::addColumn<qint64>("secondsLeft");
+        QTest::addColumn<QString>("shown");
+        QTest::newRow("minutes") << qint64(59 * 60 + 58) << QStringLiteral("59:58");
+        QTest::newRow("hours") << qint64(2 * 3600 + 5 * 60 + 30) << QStringLiteral("2h 5m");
+        QTest::newRow("days") << qint64(26 * 3600 + 30 * 60) << QStringLiteral("1d 2h");
+    }
+    void runningClockSlotsHoldTheirGlyphs() {
+        QFETCH(qint64, secondsLeft);
+        QFETCH(QString, shown);
+        ScreenFixture s(FastFlow::GetReady{});
+        const QDateTime now = s.f.clock.now();
+        s.f.flow.setStep(FastFlow::Fasting{{QStringLiteral("v1"), QStringLiteral("Kitchen phone"),
+                                            FastFlow::Device::Iphone, std::nullopt,
+                                            now.addSecs(-60), now.addSecs(secondsLeft)}});
+        settle();
+        QQuickItem* clock = s.find("timeLeft");
+        QVERIFY(clock);
+        QCOMPARE(clock->property("text").toString(), shown);
+        qreal right = 0;
+        int drawnSlots = 0;
+        for (QQuickItem* slot : clock->childItems()) {
+            if (!slot->isVisible())
+                continue;
+            ++drawnSlots;
+            const QString ch = slot->property("ch").toString();
+            const qreal drawn =
+                ch == QStringLiteral(" ")
+                    ? QFontMetricsF(slot->property("font").value<QFont>()).horizontalAdvance(ch)
+                    : slot->property("contentWidth").toReal();
+            QVERIFY2(slot->width() + 0.5 >= drawn, qPrintable(ch));
+            QVERIFY2(slot->x() + 0.5 >= right, qPrintable(ch));
+            QVERIFY2(slot->width() > 0, qPrintable(ch));
+            right = slot->x() + slot->width();
+        }
+        QCOMPARE(drawnSlots, shown.size());
+    }
+
+    // The magnifier badge hangs off the thumbnail's corner but stays inside its card.
+    void magnifierBadgeStaysInsideTheCard() {
+        ScreenFixture s;
+        QQuickItem* card = s.find("passcodeScreenCheck");
+        QQuickItem* badge = s.find("magnifierBadge");
+        QVERIFY(card && badge);
+        const QRectF inCard =
+            badge->mapRectToItem(card, QRectF(0, 0, badge->width(), badge->height()));
+        QVERIFY2(QRectF(0, 0, card->width(), card->height()).contains(inCard),
+                 qPrintable(QStringLiteral("badge %1,%2 %3x%4 in a card %5x%6")
+                                .arg(inCard.x())
+                                .arg(inCard.y())
+                                .arg(inCard.width())
+                                .arg(inCard.height())
+                                .arg(card->width())
+                                .arg(card->height())));
+    }
+
+    // The green dot sits on the middle of the "iPhone Mirroring is open" line.
+    void mirroringDotSitsOnTheTextsMiddle() {
+        ScreenFixture s;
+        s.advance(1s);
+        QQuickItem* dot = s.find("mirroringOpenDot");
+        QQuickItem* text = s.find("mirroringStatusText");
+        QVERIFY(dot && text);
+        QVERIFY(dot->isVisible());
+        const qreal dotMiddle = dot->mapToScene(QPointF(0, dot->height() / 2)).y();
+        const qreal textMiddle = text->mapToScene(QPointF(0, text->height() / 2)).y();
+        QVERIFY2(qAbs(dotMiddle - textMiddle) <= 1,
+                 qPrintable(QStringLiteral("dot %1, text %2").arg(dotMiddle).arg(textMiddle)));
+    }
+
+    // Past three lines the note scrolls: the caret stays inside the visible box.
+    void theNoteScrollsToKeepTheCaret() {
+        ScreenFixture s;
+        s.click("deviceRow");
+        QQuickItem* note = s.find("noteField");
+        QQuickItem* scroll = s.find("noteScroll");
+        QVERIFY(note && scroll);
+        note->forceActiveFocus(Qt::TabFocusReason);
+        for (int line = 1; line <= 5; ++line) {
+            s.type(QByteArray("Line ").append(QByteArray::number(line)).constData());
+            QTest::keyClick(&s.view, Qt::Key_Return, Qt::ShiftModifier);
+            settle();
+        }
+        s.type("Last");
+        const QRectF caret = note->property("cursorRectangle").toRectF();
+        const QRectF shown = note->mapRectToItem(scroll, caret);
+        QVERIFY2(shown.top() >= -0.5 && shown.bottom() <= scroll->height() + 0.5,
+                 qPrintable(QStringLiteral("caret %1..%2 in a box %3 high")
+                                .arg(shown.top())
+                                .arg(shown.bottom())
+                                .arg(scroll->height())));
+        QVERIFY(note->property("text").toString().endsWith(QStringLiteral("Last")));
     }
 
     void sheetsWriteBackOnlyOnSaveOrDone() {

@@ -4,6 +4,7 @@
 #include "screens/MirroringProbe.h"
 #include "screens/ScreenClock.h"
 
+#include <QQmlEngine>
 #include <QQuickItem>
 #include <QQuickView>
 #include <QTest>
@@ -17,7 +18,8 @@ struct ScreenFixture {
         view.setInitialProperties({{QStringLiteral("flow"), QVariant::fromValue(&f.flow)},
                                    {QStringLiteral("clock"), QVariant::fromValue(&clock)},
                                    {QStringLiteral("probe"), QVariant::fromValue(&probe)}});
-        view.setSource(QUrl(QStringLiteral("qrc:/Vantoria/Screens/FastFlowView.qml")));
+        view.engine()->addImportPath(QStringLiteral(":/"));
+        view.setSource(QUrl(QStringLiteral("qrc:/Vantoria/Screens/fast/FastFlowView.qml")));
         view.setResizeMode(QQuickView::SizeRootObjectToView);
         view.resize(400, 720);
         view.show();

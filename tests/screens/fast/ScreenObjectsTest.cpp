@@ -1,10 +1,10 @@
 #include "fast/FlowFixture.h"
-#include "screens/FastFlowViewState.h"
-#include "screens/MirroringWatch.h"
-#include "screens/RunningFastClock.h"
-#include "screens/Ticker.h"
-#include "screens/TypingState.h"
-#include "screens/UnlockPickerState.h"
+#include "screens/components/Ticker.h"
+#include "screens/fast/FastFlowViewState.h"
+#include "screens/fast/setup/MirroringWatch.h"
+#include "screens/fast/sheets/UnlockPickerState.h"
+#include "screens/fast/status/RunningFastClock.h"
+#include "screens/fast/typing/TypingState.h"
 
 #include <QSignalSpy>
 #include <QTest>

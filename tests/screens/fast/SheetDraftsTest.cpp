@@ -1,6 +1,6 @@
 #include "fast/FlowFixture.h"
-#include "screens/DeviceDraft.h"
-#include "screens/UnlockDraft.h"
+#include "screens/fast/sheets/DeviceDraft.h"
+#include "screens/fast/sheets/UnlockDraft.h"
 
 #include <QSignalSpy>
 #include <QTest>

@@ -20,6 +20,10 @@ QObject* phone() {
         if (window->property("bundleIdentifier").toString() ==
             QLatin1String("com.apple.ScreenContinuity"))
             return window->property("phone").value<QObject*>();
+    // The mirroring window is made when first opened; the Dock holds the Mac from the start.
+    for (QWindow* window : windows)
+        if (auto* mac = window->property("mac").value<QObject*>())
+            return mac->property("phone").value<QObject*>();
     return nullptr;
 }
 

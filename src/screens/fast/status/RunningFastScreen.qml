@@ -76,7 +76,6 @@ Item {
             objectName: "runningStatus"
             visible: screen.flow.status.length > 0
             text: screen.flow.status
-            horizontalAlignment: Text.AlignHCenter
             Layout.maximumWidth: 260
             Layout.alignment: Qt.AlignHCenter
         }

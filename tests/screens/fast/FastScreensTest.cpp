@@ -234,6 +234,19 @@ private slots:
         QQuickItem* clock = s.find("timeLeft");
         QVERIFY(clock);
         QCOMPARE(clock->property("text").toString(), shown);
+        // The slots are placed when the window next polishes: wait for that, not a turn.
+        const auto inOrder = [clock] {
+            qreal edge = 0;
+            for (QQuickItem* slot : clock->childItems()) {
+                if (!slot->isVisible())
+                    continue;
+                if (slot->x() + 0.5 < edge)
+                    return false;
+                edge = slot->x() + slot->width();
+            }
+            return true;
+        };
+        QTRY_VERIFY_WITH_TIMEOUT(inOrder(), 5000);
         qreal right = 0;
         int drawnSlots = 0;
         for (QQuickItem* slot : clock->childItems()) {

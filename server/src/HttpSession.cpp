@@ -42,6 +42,9 @@ std::string trimmedLower(beast::string_view value) {
     return lower;
 }
 
+// How long a closing connection may still send before it is dropped.
+constexpr std::chrono::seconds kDrainTime{2};
+
 class Session : public std::enable_shared_from_this<Session> {
 public:
     Session(net::ip::tcp::socket socket, WorkQueue& work, const HttpLimits& limits,
@@ -85,7 +88,11 @@ private:
         parser_.emplace();
         parser_->header_limit(static_cast<std::uint32_t>(limits_.headerBytes));
         parser_->body_limit(limits_.bodyBytes);
-        stream_.expires_after(limits_.readTimeout);
+        // After a reply the deadline set in write() already covers this read.
+        if (!readCovered_) {
+            stream_.expires_after(limits_.readTimeout);
+        }
+        readCovered_ = false;
         bhttp::async_read_header(stream_, buffer_, *parser_,
                                  [self = shared_from_this()](beast::error_code error, std::size_t) {
                                      self->onHeader(error);
@@ -266,8 +273,11 @@ private:
         reply.keep_alive(keepAlive);
     }
 
+    // One deadline for the reply and what follows it: the next request on a kept
+    // connection, or the drain before closing one. One timer arm a request.
     void write(http::Response response, bool keepAlive) {
-        stream_.expires_after(limits_.writeTimeout);
+        stream_.expires_after(limits_.writeTimeout + (keepAlive ? limits_.readTimeout : kDrainTime));
+        readCovered_ = keepAlive;
         const auto done = [self = shared_from_this(), keepAlive](beast::error_code error) {
             self->releaseReply();
             if (error) {
@@ -302,7 +312,6 @@ private:
     void drainThenClose() {
         beast::error_code ignored;
         stream_.socket().shutdown(net::ip::tcp::socket::shutdown_send, ignored);
-        stream_.expires_after(std::chrono::seconds(2));
         drain_.resize(16 * 1024);
         drainRead(0);
     }
@@ -336,6 +345,7 @@ private:
     std::optional<ConnectionTable::Id> id_;
     std::string clientAddress_;
     bool headOnly_ = false;
+    bool readCovered_ = false;
     std::size_t held_ = 0; // reply bytes counted against the budget
     std::vector<char> drain_;
 };

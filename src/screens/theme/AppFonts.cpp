@@ -3,6 +3,7 @@
 #include <QFont>
 #include <QFontDatabase>
 #include <QGuiApplication>
+#include <QResource>
 
 namespace vt {
 
@@ -18,7 +19,15 @@ bool AppFonts::use() {
     return true;
 #else
     for (const QString& path : faces()) {
-        if (QFontDatabase::addApplicationFont(path) < 0)
+        // An uncompressed resource is handed over in place instead of being copied onto
+        // the heap (about 270 kB a face).
+        const QResource resource(path);
+        const int id =
+            resource.isValid() && resource.compressionAlgorithm() == QResource::NoCompression
+                ? QFontDatabase::addApplicationFontFromData(QByteArray::fromRawData(
+                      reinterpret_cast<const char*>(resource.data()), resource.size()))
+                : QFontDatabase::addApplicationFont(path);
+        if (id < 0)
             return false;
     }
     QFont font(QStringLiteral("Inter"));

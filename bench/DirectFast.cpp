@@ -24,14 +24,18 @@ rest::Query query(const char* table, const vt::server::http::Params& params) {
 
 FastOutcome DirectFast::run(const std::string& email, Latencies& latencies) {
     using nlohmann::json;
-    // Each timed section does the work the gateway does for that request: the code and
-    // its hash, the refresh token and the signed session, the token checked on every call.
+    // Each timed section does the work the gateway does for that request: the code, its
+    // hash and its mail, the refresh token and the signed session, the token checked on
+    // every call.
     std::string code;
     timed(latencies, "otp", [&] {
         code = server::crypto::randomDigits(8);
+        auto mail = mailbox_.prepare(email, "Your Vantoria sign-in code", "Your code is " + code);
         const auto codeHash = server::crypto::hmacSha256(keys_.codes, email + "\n" + code);
         auto db = auth_.acquire();
-        return server::auth_store::sendCode(*db, email, codeHash, true);
+        auto sent = server::auth_store::sendCode(*db, email, codeHash, true);
+        mail.deliver();
+        return sent;
     });
     std::string accessToken;
     const auto session = timed(latencies, "verify", [&] {

@@ -3,6 +3,7 @@
 #include "FastRun.h"
 
 #include "Keys.h"
+#include "Mailbox.h"
 #include "PgPool.h"
 
 #include <string>
@@ -16,8 +17,10 @@ namespace pg = vt::server::pg;
 // costs on top is the difference.
 class DirectFast {
 public:
-    DirectFast(pg::Pool& auth, pg::Pool& rest, const server::Keys& keys)
-        : auth_(auth), rest_(rest), keys_(keys) {}
+    // Sign-in mails go to `mailFolder`, written as the gateway writes them.
+    DirectFast(pg::Pool& auth, pg::Pool& rest, const server::Keys& keys,
+               const std::string& mailFolder)
+        : auth_(auth), rest_(rest), keys_(keys), mailbox_(mailFolder) {}
 
     FastOutcome run(const std::string& email, Latencies& latencies);
 
@@ -25,6 +28,7 @@ private:
     pg::Pool& auth_;
     pg::Pool& rest_;
     const server::Keys& keys_;
+    const server::Mailbox mailbox_;
 };
 
 } // namespace vt::bench

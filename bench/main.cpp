@@ -11,6 +11,7 @@
 #include "Keys.h"
 #include "PgPool.h"
 
+#include <filesystem>
 #include <iostream>
 #include <sstream>
 
@@ -112,8 +113,11 @@ int main(int argc, char** argv) {
                 return client->run(email, latencies);
             };
         };
+        // The direct path's mails, beside the gateway's (which skips folders).
+        const auto directMail = env.value("MAILBOX") + "/direct";
+        std::filesystem::create_directories(directMail);
         const auto directRunner = [&]() -> FastRunner {
-            auto client = std::make_shared<DirectFast>(authPool, restPool, keys);
+            auto client = std::make_shared<DirectFast>(authPool, restPool, keys, directMail);
             return [client](const std::string& email, Latencies& latencies) {
                 return client->run(email, latencies);
             };

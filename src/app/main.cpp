@@ -30,25 +30,29 @@
 
 #include <chrono>
 #include <cstdio>
+#include <memory>
 
 Q_IMPORT_QML_PLUGIN(Vantoria_ScreensPlugin)
 
 namespace {
 
-// For the start-up benchmark: the wall time of the first frame on stderr.
-void reportFirstFrame(QQmlApplicationEngine& engine) {
+// For the start-up benchmark: the wall time on stderr of the first frame that shows a
+// screen to act on (not the spinner shown while the keyring is read).
+void reportFirstFrame(QQmlApplicationEngine& engine, const vt::AppModel& model) {
     auto* window = qobject_cast<QQuickWindow*>(engine.rootObjects().constFirst());
     if (!window)
         return;
-    QObject::connect(
-        window, &QQuickWindow::frameSwapped, window,
-        [] {
+    auto connection = std::make_shared<QMetaObject::Connection>();
+    *connection =
+        QObject::connect(window, &QQuickWindow::frameSwapped, window, [&model, connection] {
+            if (model.screen() == vt::Route::Screen::Spinner)
+                return;
+            QObject::disconnect(*connection);
             const auto now = std::chrono::system_clock::now().time_since_epoch();
             std::fprintf(stderr, "first-frame %lld\n",
                          static_cast<long long>(
                              std::chrono::duration_cast<std::chrono::nanoseconds>(now).count()));
-        },
-        Qt::SingleShotConnection);
+        });
 }
 
 } // namespace
@@ -116,6 +120,6 @@ int main(int argc, char* argv[]) {
         vt::sim::showDesktop(engine, mac, keychain);
 #endif
     if (qEnvironmentVariableIsSet("VANTORIA_REPORT_FIRST_FRAME"))
-        reportFirstFrame(engine);
+        reportFirstFrame(engine, model);
     return QGuiApplication::exec();
 }

@@ -1,5 +1,4 @@
 import QtQuick
-import QtQuick.Controls
 import QtQuick.Templates as T
 import Vantoria.Screens
 
@@ -23,9 +22,9 @@ T.Button {
     Keys.onReturnPressed: menu.open()
     Keys.onEnterPressed: menu.open()
     // Never over the open menu, whose first line says the same.
-    ToolTip.visible: hovered && !menu.visible
-    ToolTip.text: chrome.signedInAs
-    ToolTip.delay: 600
+    T.ToolTip.visible: hovered && !menu.visible
+    T.ToolTip.text: chrome.signedInAs
+    T.ToolTip.delay: 600
     onClicked: menu.open()
 
     contentItem: Text {

@@ -1,10 +1,11 @@
 import QtQuick
-import QtQuick.Controls
+import QtQuick.Templates as T
 import Vantoria.Screens
 
 // The one window: 400 wide, at least 700 high on the get-ready step and 620 otherwise,
 // dark, with the routed screen. Every way of closing or quitting asks the quit guard.
-ApplicationWindow {
+// From the templates: a style's window would load the whole controls style for nothing.
+T.ApplicationWindow {
     id: window
 
     required property AppModel app

@@ -13,9 +13,9 @@ namespace {
 constexpr int sendBufferBytes = 128 * 1024;
 }
 
-HttpServer::HttpServer(net::io_context& io, WorkQueue& work, HttpLimits limits, Dispatch dispatch,
+HttpServer::HttpServer(net::io_context& io, Lane lane, HttpLimits limits, Dispatch dispatch,
                        CallerKey callerKey)
-    : io_(io), work_(work), limits_(limits), dispatch_(std::move(dispatch)),
+    : io_(io), lane_(std::move(lane)), limits_(limits), dispatch_(std::move(dispatch)),
       callerKey_(std::move(callerKey)), acceptor_(io), retry_(io),
       shared_(std::make_shared<Shared>(limits_)) {}
 
@@ -78,7 +78,7 @@ void HttpServer::accept() {
             // A fixed send buffer: the kernel then holds a bounded part of a
             // reply, and the rest counts against the budget of unsent bytes.
             socket.set_option(net::socket_base::send_buffer_size(sendBufferBytes), error);
-            serveConnection(std::move(socket), work_, limits_, dispatch_, callerKey_, shared_);
+            serveConnection(std::move(socket), lane_, limits_, dispatch_, callerKey_, shared_);
             accept();
         });
 }

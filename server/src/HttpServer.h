@@ -40,8 +40,11 @@ public:
     // Whom a request serves (a person, or a client address), for taking
     // turns in the work queue.
     using CallerKey = std::function<std::string(const http::Request&)>;
+    // The work queue a request's handler runs on: one a database pool, so that
+    // requests waiting for one pool never hold the threads of another's.
+    using Lane = std::function<WorkQueue&(const http::Request&)>;
 
-    HttpServer(boost::asio::io_context& io, WorkQueue& work, HttpLimits limits, Dispatch dispatch,
+    HttpServer(boost::asio::io_context& io, Lane lane, HttpLimits limits, Dispatch dispatch,
                CallerKey callerKey);
 
     // Binds host:port (0: any free port); when that port is taken and
@@ -65,7 +68,7 @@ private:
     void accept();
 
     boost::asio::io_context& io_;
-    WorkQueue& work_;
+    const Lane lane_;
     const HttpLimits limits_;
     const Dispatch dispatch_;
     const CallerKey callerKey_;

@@ -47,10 +47,10 @@ constexpr std::chrono::seconds kDrainTime{2};
 
 class Session : public std::enable_shared_from_this<Session> {
 public:
-    Session(net::ip::tcp::socket socket, WorkQueue& work, const HttpLimits& limits,
+    Session(net::ip::tcp::socket socket, const HttpServer::Lane& lane, const HttpLimits& limits,
             const HttpServer::Dispatch& dispatch, const HttpServer::CallerKey& callerKey,
             std::shared_ptr<HttpServer::Shared> shared)
-        : stream_(std::move(socket)), buffer_(limits.headerBytes + limits.bodyBytes), work_(work),
+        : stream_(std::move(socket)), buffer_(limits.headerBytes + limits.bodyBytes), lane_(lane),
           limits_(limits), dispatch_(dispatch), callerKey_(callerKey), shared_(std::move(shared)) {
         beast::error_code error;
         const auto peer = stream_.socket().remote_endpoint(error);
@@ -203,7 +203,7 @@ private:
                           self->write(std::move(response), keepAlive);
                       });
         };
-        if (!work_.submit(callerKey_(*request), std::move(run))) {
+        if (!lane_(*request).submit(callerKey_(*request), std::move(run))) {
             write(plainRefusal(503, "Server busy, try again"), false);
         }
     }
@@ -276,7 +276,8 @@ private:
     // One deadline for the reply and what follows it: the next request on a kept
     // connection, or the drain before closing one. One timer arm a request.
     void write(http::Response response, bool keepAlive) {
-        stream_.expires_after(limits_.writeTimeout + (keepAlive ? limits_.readTimeout : kDrainTime));
+        stream_.expires_after(limits_.writeTimeout +
+                              (keepAlive ? limits_.readTimeout : kDrainTime));
         readCovered_ = keepAlive;
         const auto done = [self = shared_from_this(), keepAlive](beast::error_code error) {
             self->releaseReply();
@@ -337,7 +338,7 @@ private:
     beast::tcp_stream stream_;
     beast::flat_buffer buffer_;
     std::optional<bhttp::request_parser<bhttp::string_body>> parser_;
-    WorkQueue& work_;
+    const HttpServer::Lane& lane_;
     const HttpLimits& limits_;
     const HttpServer::Dispatch& dispatch_;
     const HttpServer::CallerKey& callerKey_;
@@ -351,10 +352,11 @@ private:
 };
 } // namespace
 
-void serveConnection(net::ip::tcp::socket socket, WorkQueue& work, const HttpLimits& limits,
-                     const HttpServer::Dispatch& dispatch, const HttpServer::CallerKey& callerKey,
+void serveConnection(net::ip::tcp::socket socket, const HttpServer::Lane& lane,
+                     const HttpLimits& limits, const HttpServer::Dispatch& dispatch,
+                     const HttpServer::CallerKey& callerKey,
                      std::shared_ptr<HttpServer::Shared> shared) {
-    std::make_shared<Session>(std::move(socket), work, limits, dispatch, callerKey,
+    std::make_shared<Session>(std::move(socket), lane, limits, dispatch, callerKey,
                               std::move(shared))
         ->start();
 }

@@ -64,18 +64,21 @@ int serve(const ServerConfig& config) {
 
     const auto keys = Keys::load(config.jwtSecretFile);
     const std::chrono::seconds dbTimeout(config.dbTimeoutSeconds);
-    // As many request threads as database connections, and two for requests that need
-    // none: more threads would only wait for a connection, and each costs a switch.
-    const std::size_t threads = config.httpThreads > 0
-                                    ? config.httpThreads
-                                    : config.restConnections + config.authConnections + 2;
+    // Each pool's requests run on threads of their own, one more than its connections
+    // (for requests that need none): more would only wait for a connection, and each
+    // costs a switch; shared threads would let requests waiting for one pool hold up
+    // the other's.
+    const auto laneThreads = [&config](std::size_t connections) {
+        return config.httpThreads > 0 ? config.httpThreads : connections + 1;
+    };
+    const std::size_t authThreads = laneThreads(config.authConnections);
+    const std::size_t restThreads = laneThreads(config.restConnections);
     // A thread that finds its pool busy waits its turn there (up to the database
     // timeout) rather than being refused; callers beyond the threads wait in the queue.
-    const auto waiters = threads;
     pg::Pool restPool(databaseSettings(config, config.restUser), config.restConnections, dbTimeout,
-                      waiters);
+                      restThreads + 1); // and the pin mailer's thread
     pg::Pool authPool(databaseSettings(config, config.authUser), config.authConnections, dbTimeout,
-                      waiters);
+                      authThreads);
     const Mailbox mailbox(config.mailbox);
     const std::chrono::minutes authWindow(5);
     RateLimiter signInMails(config.signInMails, authWindow);
@@ -86,10 +89,14 @@ int serve(const ServerConfig& config) {
     RateLimiter vaultCreation(config.vaultsPerHour, std::chrono::seconds(3600));
 
     boost::asio::io_context io(1);
-    WorkQueue work(threads, config.maxConnections, config.requestsPerPerson);
+    WorkQueue authWork(authThreads, config.maxConnections, config.requestsPerPerson);
+    WorkQueue restWork(restThreads, config.maxConnections, config.requestsPerPerson);
+    const auto lane = [&authWork, &restWork](const http::Request& request) -> WorkQueue& {
+        return request.path.starts_with("/auth/") ? authWork : restWork;
+    };
     http::Router router;
     HttpServer server(
-        io, work, httpLimits(config),
+        io, lane, httpLimits(config),
         [&router, &log](http::Request& request) { return dispatch(router, request, log); },
         [&keys](const http::Request& request) { return callerKey(request, keys); });
     const int port = server.bind(config.host, config.port, config.anyPortIfTaken);
@@ -129,7 +136,8 @@ int serve(const ServerConfig& config) {
     // Handlers still waiting on the database give up now.
     restPool.close();
     authPool.close();
-    work.stop();
+    authWork.stop();
+    restWork.stop();
     mailer.stop();
     std::cout << "vantoria-server: stopped" << std::endl;
     return 0;

@@ -89,11 +89,14 @@ ColumnLayout {
         RowLayout {
             visible: screen.flow.typingShown
             spacing: 8
+            // A layout fills its column's width unless told not to; this one keeps its own
+            // width so it can sit in the middle.
+            Layout.fillWidth: false
             Layout.alignment: Qt.AlignHCenter
             Layout.bottomMargin: 6
             Icon {
-                text: FastIcons.handsOff
-                font.pixelSize: 12
+                name: FastIcons.handRaised
+                size: 12
                 color: Theme.text
             }
             Text {

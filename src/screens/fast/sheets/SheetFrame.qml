@@ -22,6 +22,8 @@ T.Popup {
     modal: true
     focus: true
     closePolicy: T.Popup.CloseOnEscape
+    enter: PopupEnter {}
+    exit: PopupExit {}
 
     onShownChanged: shown ? open() : close()
     onClosed: dismissed()
@@ -31,6 +33,7 @@ T.Popup {
         radius: 12
         border.color: Theme.lineStrong
         border.width: 1
+        PopupShadow {}
     }
     T.Overlay.modal: Rectangle { color: Qt.rgba(0, 0, 0, 0.5) }
 }

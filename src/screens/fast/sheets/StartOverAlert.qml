@@ -24,6 +24,8 @@ T.Dialog {
     focus: true
     padding: 20
     closePolicy: T.Popup.CloseOnEscape
+    enter: PopupEnter {}
+    exit: PopupExit {}
     title: "Start over?"
 
     onShownChanged: shown ? open() : close()
@@ -71,6 +73,7 @@ T.Dialog {
         color: Theme.raised
         borderColor: Theme.lineStrong
         borderWidth: 1
+        PopupShadow {}
     }
     T.Overlay.modal: Rectangle { color: Qt.rgba(0, 0, 0, 0.5) }
 }

@@ -89,7 +89,7 @@ Item {
 
             PasscodeScreenPopover {
                 shown: card.showingPicture
-                onClosed: card.showingPicture = false
+                onAboutToHide: card.showingPicture = false
             }
         }
 

@@ -26,7 +26,8 @@ T.Popup {
     exit: PopupExit {}
 
     onShownChanged: shown ? open() : close()
-    onClosed: dismissed()
+    // As it starts to go, so the owner can show it again while it fades out.
+    onAboutToHide: dismissed()
 
     background: Rectangle {
         color: "#15171B"

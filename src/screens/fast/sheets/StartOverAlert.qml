@@ -29,7 +29,8 @@ T.Dialog {
     title: "Start over?"
 
     onShownChanged: shown ? open() : close()
-    onClosed: dismissed()
+    // As it starts to go, so the owner can show it again while it fades out.
+    onAboutToHide: dismissed()
 
     contentItem: ColumnLayout {
         spacing: 10

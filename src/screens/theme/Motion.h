@@ -6,8 +6,10 @@
 namespace vt {
 
 // Whether pop-ups, menus, sheets and alerts fade and scale in and out. Still renderings
-// (the gallery, the screen tests) turn it off before the first screen is made; it is read
-// once, as the screens are made, and never changes while they are shown.
+// (the gallery, the screen tests) turn it off before the first screen is made, and the
+// environment can (VANTORIA_MOTION=off: the journeys, whose clicks come faster than a
+// pop-up fades out); it is read once, as the screens are made, and never changes while
+// they are shown.
 class Motion : public QObject {
     Q_OBJECT
     QML_ELEMENT

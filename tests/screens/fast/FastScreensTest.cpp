@@ -284,6 +284,42 @@ private slots:
                                 .arg(card->height())));
     }
 
+    // The hands-off line under a recovery typing run is drawn in the middle of the screen:
+    // its ink is measured in the window's picture, where a layout slip shows.
+    void handsOffLineIsDrawnInTheMiddle() {
+        ScreenFixture s(FastFlow::KeeperSetup{FastFlow::KeeperStage::Password});
+        s.f.flow.setTyping(
+            FastFlow::Typing{QStringLiteral("Typing the password"), 3, 0, 0.4, 1, 1});
+        settle();
+        QQuickItem* line = s.find("handsOffLine");
+        QVERIFY(line && line->isVisible());
+        const QImage picture = s.view.grabWindow();
+        const qreal ratio = picture.devicePixelRatio();
+        const QRectF box = line->mapRectToScene(QRectF(0, 0, line->width(), line->height()));
+        const int y = qRound(box.center().y() * ratio);
+        const QColor ground = picture.pixelColor(0, y);
+        int first = -1;
+        int last = -1;
+        for (int x = 0; x < picture.width(); ++x) {
+            const QColor c = picture.pixelColor(x, y);
+            if (qAbs(c.red() - ground.red()) + qAbs(c.green() - ground.green()) +
+                    qAbs(c.blue() - ground.blue()) >
+                40) {
+                first = first < 0 ? x : first;
+                last = x;
+            }
+        }
+        QVERIFY(first >= 0);
+        const qreal inkMiddle = (first + last) / 2.0 / ratio;
+        const qreal screenMiddle = s.view.rootObject()->width() / 2;
+        QVERIFY2(qAbs(inkMiddle - screenMiddle) <= 3,
+                 qPrintable(QStringLiteral("ink %1..%2 around %3, screen middle %4")
+                                .arg(first / ratio)
+                                .arg(last / ratio)
+                                .arg(inkMiddle)
+                                .arg(screenMiddle)));
+    }
+
     // The green dot sits on the middle of the "iPhone Mirroring is open" line.
     void mirroringDotSitsOnTheTextsMiddle() {
         ScreenFixture s;

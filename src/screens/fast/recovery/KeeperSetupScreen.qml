@@ -86,23 +86,30 @@ ColumnLayout {
     }
 
     BottomBlock {
-        RowLayout {
+        // The line is centred by its own box across the whole width: a row layout placed
+        // in the column drew at its first, left-hand place.
+        Item {
+            objectName: "handsOffLine"
             visible: screen.flow.typingShown
-            spacing: 8
-            // A layout fills its column's width unless told not to; this one keeps its own
-            // width so it can sit in the middle.
-            Layout.fillWidth: false
-            Layout.alignment: Qt.AlignHCenter
+            implicitHeight: handsOff.implicitHeight
+            Layout.fillWidth: true
             Layout.bottomMargin: 6
-            Icon {
-                name: FastIcons.handRaised
-                size: 12
-                color: Theme.text
-            }
-            Text {
-                text: "Hands off the keyboard and mouse while we type."
-                font.pixelSize: 13
-                color: Theme.dim
+            Row {
+                id: handsOff
+                anchors.horizontalCenter: parent.horizontalCenter
+                spacing: 8
+                Icon {
+                    name: FastIcons.handRaised
+                    size: 12
+                    color: Theme.text
+                    anchors.verticalCenter: parent.verticalCenter
+                }
+                Text {
+                    text: "Hands off the keyboard and mouse while we type."
+                    font.pixelSize: 13
+                    color: Theme.dim
+                    anchors.verticalCenter: parent.verticalCenter
+                }
             }
         }
         StartButtonStyle {

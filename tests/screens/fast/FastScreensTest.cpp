@@ -284,6 +284,25 @@ private slots:
                                 .arg(card->height())));
     }
 
+    // The magnifier badge is drawn over the thumbnail, not hidden behind it: the brass
+    // circle shows at its own middle in the window's picture, next to its dark glyph.
+    void magnifierBadgeIsDrawnOverThePicture() {
+        ScreenFixture s;
+        QQuickItem* badge = s.find("magnifierBadge");
+        QVERIFY(badge);
+        const QImage picture = s.view.grabWindow();
+        const qreal ratio = picture.devicePixelRatio();
+        // Just inside the circle's left edge, half-way down: brass, away from the glyph.
+        const QPointF probe = badge->mapToScene(QPointF(2.5, badge->height() / 2));
+        const QColor seen =
+            picture.pixelColor(qRound(probe.x() * ratio), qRound(probe.y() * ratio));
+        const QColor brass(QStringLiteral("#C9A86A"));
+        QVERIFY2(qAbs(seen.red() - brass.red()) + qAbs(seen.green() - brass.green()) +
+                         qAbs(seen.blue() - brass.blue()) <=
+                     60,
+                 qPrintable(seen.name()));
+    }
+
     // The hands-off line under a recovery typing run is drawn in the middle of the screen:
     // its ink is measured in the window's picture, where a layout slip shows.
     void handsOffLineIsDrawnInTheMiddle() {

@@ -1,7 +1,13 @@
 #include "ScreenFixture.h"
+#include "screens/components/TabularMetrics.h"
+#include "screens/theme/AppFonts.h"
 
+#include <QAbstractTextDocumentLayout>
 #include <QAccessible>
 #include <QFontMetricsF>
+#include <QTextBlock>
+#include <QTextDocument>
+#include <QTextLayout>
 #include <QTimeZone>
 #include <QtQml/QQmlExtensionPlugin>
 
@@ -282,6 +288,50 @@ private slots:
                                 .arg(inCard.height())
                                 .arg(card->width())
                                 .arg(card->height())));
+    }
+
+    // A code's digits each sit in the middle of a slot as wide as the widest digit, the
+    // slots 14 apart, with as much room before the first as after the last: laid out the
+    // way CodeBox lays them out, in the app's own type, whose digits differ in width.
+    void codeDigitsSitInEqualSlots_data() {
+        QTest::addColumn<QString>("code");
+        QTest::newRow("mixed") << QStringLiteral("4821");
+        QTest::newRow("narrow ones") << QStringLiteral("1111");
+        QTest::newRow("narrow and wide") << QStringLiteral("1010");
+        QTest::newRow("leading zero") << QStringLiteral("0419");
+        QTest::newRow("one digit") << QStringLiteral("7");
+    }
+    void codeDigitsSitInEqualSlots() {
+        QFETCH(QString, code);
+        QVERIFY(AppFonts::use());
+        QFont font(QStringLiteral("Inter"));
+        font.setPixelSize(34);
+        font.setWeight(QFont::DemiBold);
+        TabularMetrics metrics;
+        metrics.setFont(font);
+        const qreal gap = 14;
+        const qreal slot = metrics.digitWidth();
+        QTextDocument document;
+        document.setDefaultFont(font);
+        document.setDocumentMargin(0);
+        document.setHtml(metrics.slotsHtml(code, gap));
+        QCOMPARE(document.toPlainText(), code);
+        document.documentLayout(); // lays the text out
+        const QTextLine line = document.begin().layout()->lineAt(0);
+        const qreal lead = metrics.slotsLead(code, gap);
+        const QFontMetricsF plain(font);
+        for (int i = 0; i < code.size(); ++i) {
+            const qreal middle = lead + line.cursorToX(i) + plain.horizontalAdvance(code.at(i)) / 2;
+            const qreal wanted = gap + i * (slot + gap) + slot / 2;
+            QVERIFY2(qAbs(middle - wanted) < 0.6,
+                     qPrintable(QStringLiteral("digit %1 at %2, slot middle %3")
+                                    .arg(i)
+                                    .arg(middle)
+                                    .arg(wanted)));
+        }
+        const qreal end = lead + line.cursorToX(int(code.size()));
+        QVERIFY2(qAbs(end - (code.size() * (slot + gap) + gap)) < 0.6,
+                 qPrintable(QString::number(end)));
     }
 
     // The magnifier badge is drawn over the thumbnail, not hidden behind it: the brass

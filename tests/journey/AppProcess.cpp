@@ -41,6 +41,8 @@ AppProcess::AppProcess(const AppSetup& setup)
     environment.insert(QStringLiteral("QT_PLUGIN_PATH"), setup.driverPlugins);
     environment.insert(QStringLiteral("VANTORIA_JOURNEY_SOCKET"), socketPath_);
     environment.insert(QStringLiteral("XDG_DATA_HOME"), setup.folder + QStringLiteral("/data"));
+    // The driver clicks faster than a closing sheet fades out of the way.
+    environment.insert(QStringLiteral("VANTORIA_MOTION"), QStringLiteral("off"));
     process_.setProcessEnvironment(environment);
     // The app's output goes to a file: a full pipe would stall it.
     process_.setProcessChannelMode(QProcess::MergedChannels);

@@ -1,5 +1,6 @@
 #include "ScreenRig.h"
 
+#include "screens/theme/Motion.h"
 #include "support/EventLoop.h"
 
 #include <QTest>
@@ -29,6 +30,8 @@ ScreenRig::~ScreenRig() {
 }
 
 QQuickWindow* ScreenRig::load() {
+    // Tests look at still frames: pop-ups open and close at once.
+    Motion::setEnabled(false);
     engine_.addImportPath(QStringLiteral(":/"));
     engine_.setInitialProperties({{QStringLiteral("app"), QVariant::fromValue(model_.get())},
                                   {QStringLiteral("clock"), QVariant::fromValue(&screenClock_)},

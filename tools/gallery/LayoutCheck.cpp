@@ -85,10 +85,12 @@ void checkSiblings(const QQuickItem* parent, QStringList& faults) {
 void checkInside(const QQuickItem* card, const QRectF& bounds, const QQuickItem* item,
                  QStringList& faults) {
     for (const QQuickItem* child : item->childItems()) {
-        // A bare shape (a focus halo, a popover's arrow) is drawn outside on purpose.
+        // A bare shape (a focus halo, a popover's arrow, a pop-up's shadow) is drawn
+        // outside on purpose.
         const bool bareShape =
             child->childItems().isEmpty() &&
-            (child->inherits("vt::ContinuousRect") || child->inherits("QQuickRectangle"));
+            (child->inherits("vt::ContinuousRect") || child->inherits("QQuickRectangle") ||
+             child->inherits("QQuickBorderImage"));
         if (!shown(child) || bareShape)
             continue;
         const QRectF r = sceneRect(child);
@@ -106,6 +108,9 @@ void walk(const QQuickItem* item, QStringList& faults) {
         return;
     if (isText(item))
         checkText(item, faults);
+    if (item->inherits("vt::SymbolImage") && !item->property("valid").toBool())
+        faults << QStringLiteral("%1 names no symbol: \"%2\"")
+                      .arg(nameOf(item), item->property("name").toString());
     checkSiblings(item, faults);
     if (isCard(item))
         checkInside(item, sceneRect(item), item, faults);

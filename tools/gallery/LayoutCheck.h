@@ -12,8 +12,10 @@ namespace vt::gallery {
 // - a text drawn wider or higher than its item that neither wraps nor elides;
 // - a child leaving the bounds of the card or panel that holds it (an item with a
 //   bordered ContinuousRect filling it), unless something in between clips it; a bare
-//   shape with nothing inside (a focus halo, a popover's arrow) may reach outside;
-// - two sibling texts that overlap.
+//   shape with nothing inside (a focus halo, a popover's arrow, a pop-up's shadow) may
+//   reach outside;
+// - two sibling texts that overlap;
+// - a symbol whose name is not among the symbols in the resources.
 // Each fault is one line naming the items.
 QStringList layoutFaults(QQuickItem* root);
 

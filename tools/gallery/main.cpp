@@ -4,7 +4,6 @@
 #include "screens/theme/AppFonts.h"
 
 #include <QDir>
-#include <QFontDatabase>
 #include <QGuiApplication>
 #include <QImage>
 #include <QProcess>
@@ -46,8 +45,6 @@ int main(int argc, char* argv[]) {
         err << "the Inter faces are missing from the resources (Debian package fonts-inter)\n";
         return 1;
     }
-    QFontDatabase::addApplicationFont(QStringLiteral(
-        "/usr/share/fonts/truetype/materialdesignicons-webfont/materialdesignicons-webfont.ttf"));
     if (qEnvironmentVariableIsSet("GALLERY_FONT")) {
         QFont font(qEnvironmentVariable("GALLERY_FONT"));
         font.setHintingPreference(QFont::PreferNoHinting);

@@ -17,6 +17,8 @@ T.Dialog {
     focus: true
     padding: 0
     closePolicy: T.Popup.CloseOnEscape
+    enter: PopupEnter {}
+    exit: PopupExit {}
 
     contentItem: Rectangle {
         implicitWidth: children[0].implicitWidth + 40
@@ -25,6 +27,8 @@ T.Dialog {
         color: Theme.raised
         border.color: Theme.lineStrong
         border.width: 1
+
+        PopupShadow {}
 
         ColumnLayout {
             anchors.fill: parent

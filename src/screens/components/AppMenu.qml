@@ -14,6 +14,8 @@ T.Menu {
     padding: 5
     modal: false
     focus: true
+    enter: PopupEnter {}
+    exit: PopupExit {}
 
     delegate: AppMenuItem {}
 
@@ -32,5 +34,6 @@ T.Menu {
         color: Theme.raised
         borderColor: Theme.lineStrong
         borderWidth: 1
+        PopupShadow {}
     }
 }

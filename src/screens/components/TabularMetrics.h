@@ -24,6 +24,14 @@ public:
     [[nodiscard]] qreal digitWidth() const { return digitWidth_; }
     [[nodiscard]] qreal spaceWidth() const { return spaceWidth_; }
 
+    // `text` as rich text in which each digit sits in the middle of a slot as wide as the
+    // widest digit, the slots `gap` apart and `gap` after the last (for selectable text,
+    // where a row of slots cannot be used). Other characters keep their own width.
+    Q_INVOKABLE QString slotsHtml(const QString& text, qreal gap) const;
+    // The room to leave before `text` laid out by slotsHtml so that its slots sit in the
+    // middle of its box: the gap, and the first digit's share of its slot.
+    Q_INVOKABLE qreal slotsLead(const QString& text, qreal gap) const;
+
 signals:
     void metricsChanged();
 

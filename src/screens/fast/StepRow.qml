@@ -39,7 +39,10 @@ RowLayout {
                 id: tagText
                 anchors.centerIn: parent
                 text: row.tag
-                font.pixelSize: 11
+                // 10.5 pixels: a pixel size is whole, a point size is not; a point is
+                // 1/72 inch at the screen's logical density (96 dpi until it is known).
+                font.pointSize: 10.5 * 72 / (Screen.logicalPixelDensity > 0
+                                             ? Screen.logicalPixelDensity * 25.4 : 96)
                 font.weight: Font.DemiBold
                 font.letterSpacing: 0.63
                 font.capitalization: Font.AllUppercase

@@ -23,9 +23,9 @@ Item {
         spacing: 12
 
         Icon {
-            text: row.granted ? Theme.iconCheckCircle : Theme.iconCircle
+            name: row.granted ? Theme.iconCheckCircle : Theme.iconCircle
             color: row.granted ? Theme.ok : Theme.dim
-            font.pixelSize: 16
+            size: 16
         }
         ColumnLayout {
             spacing: 2

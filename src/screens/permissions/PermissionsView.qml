@@ -3,7 +3,8 @@ import QtQuick.Layouts
 import Vantoria.Screens
 
 // The two permissions typing needs, each with its state and a button to ask for it.
-// The window moves on by itself once both are on.
+// The window moves on by itself once both are on. The column sits in the middle of the
+// window's height.
 ColumnLayout {
     id: view
 
@@ -16,6 +17,7 @@ ColumnLayout {
         permissions: view.permissions
     }
 
+    Item { Layout.fillHeight: true }
     Heading {
         text: "Two permissions first"
         Layout.fillWidth: true

@@ -1,22 +1,22 @@
 pragma Singleton
 import QtQuick
 
-// The fast screens' symbols, as glyphs of the Material Design Icons font.
+// The fast screens' symbols, by the names of their files in the outline set.
 QtObject {
-    readonly property string iphone: "\uF120"
-    readonly property string ipad: "\uF4F8"
-    readonly property string clock: "\uF150"
-    readonly property string calendar: "\uF0ED"
-    readonly property string pencil: "\uF3EB"
-    readonly property string lock: "\uF33E"
-    readonly property string magnify: "\uF349"
-    readonly property string checkboxOn: "\uF132"
-    readonly property string checkboxOff: "\uF131"
-    readonly property string person: "\uF013"
-    readonly property string handsOff: "\uF64C"
-    readonly property string check: "\uF12C"
-    readonly property string keyboard: "\uF30C"
-    readonly property string upDown: "\uF54F"
+    readonly property string iphone: "smartphone"
+    readonly property string ipad: "tablet"
+    readonly property string clock: "clock"
+    readonly property string calendar: "calendar"
+    readonly property string pencil: "pencil"
+    readonly property string lock: "lock"
+    readonly property string magnify: "search"
+    readonly property string checkboxOn: "square-check"
+    readonly property string checkboxOff: "square"
+    readonly property string person: "user"
+    readonly property string handRaised: "hand"
+    readonly property string check: "check"
+    readonly property string keyboard: "keyboard"
+    readonly property string upDown: "chevrons-up-down"
 
     // "iphone" or "ipad", as the rules name the device symbol.
     function device(symbol: string): string {

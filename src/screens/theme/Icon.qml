@@ -1,11 +1,10 @@
 import QtQuick
 import Vantoria.Screens
 
-// A symbol glyph; decorative, so screen readers skip it.
-Text {
-    font.family: Theme.iconFont
-    font.pixelSize: 13
-    horizontalAlignment: Text.AlignHCenter
-    verticalAlignment: Text.AlignVCenter
+// One outline symbol, named by `name`, `size` points square; decorative, so screen
+// readers skip it.
+SymbolImage {
+    size: 13
+    color: Theme.text
     Accessible.ignored: true
 }

@@ -1,7 +1,7 @@
 pragma Singleton
 import QtQuick
 
-// The colours, the corner radius and the icon glyphs every screen uses.
+// The colours, the corner radius and the symbols every screen uses.
 QtObject {
     readonly property color bg: "#0A0B0D"
     readonly property color raised: "#111317"
@@ -22,12 +22,11 @@ QtObject {
     // A disabled button of the primary, secondary and quiet styles.
     readonly property real disabledOpacity: 0.35
 
-    // Symbols, as glyphs of the Material Design Icons font.
-    readonly property string iconFont: "Material Design Icons"
-    readonly property string iconDisplay: "\uF379"
-    readonly property string iconPhone: "\uF11C"
-    readonly property string iconClock: "\uF150"
-    readonly property string iconCheckCircle: "\uF5E1"
-    readonly property string iconCircle: "\uF130"
-    readonly property string iconKeyboard: "\uF30C"
+    // Symbols, by the names of their files in the outline set (see SymbolImage).
+    readonly property string iconDisplay: "monitor"
+    readonly property string iconPhone: "smartphone"
+    readonly property string iconClock: "clock"
+    readonly property string iconCheckCircle: "circle-check"
+    readonly property string iconCircle: "circle"
+    readonly property string iconKeyboard: "keyboard"
 }

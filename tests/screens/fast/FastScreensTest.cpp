@@ -1,7 +1,13 @@
 #include "ScreenFixture.h"
+#include "screens/components/TabularMetrics.h"
+#include "screens/theme/AppFonts.h"
 
+#include <QAbstractTextDocumentLayout>
 #include <QAccessible>
 #include <QFontMetricsF>
+#include <QTextBlock>
+#include <QTextDocument>
+#include <QTextLayout>
 #include <QTimeZone>
 #include <QtQml/QQmlExtensionPlugin>
 
@@ -282,6 +288,105 @@ private slots:
                                 .arg(inCard.height())
                                 .arg(card->width())
                                 .arg(card->height())));
+    }
+
+    // A code's digits each sit in the middle of a slot as wide as the widest digit, the
+    // slots 14 apart, with as much room before the first as after the last: laid out the
+    // way CodeBox lays them out, in the app's own type, whose digits differ in width.
+    void codeDigitsSitInEqualSlots_data() {
+        QTest::addColumn<QString>("code");
+        QTest::newRow("mixed") << QStringLiteral("4821");
+        QTest::newRow("narrow ones") << QStringLiteral("1111");
+        QTest::newRow("narrow and wide") << QStringLiteral("1010");
+        QTest::newRow("leading zero") << QStringLiteral("0419");
+        QTest::newRow("one digit") << QStringLiteral("7");
+    }
+    void codeDigitsSitInEqualSlots() {
+        QFETCH(QString, code);
+        QVERIFY(AppFonts::use());
+        QFont font(QStringLiteral("Inter"));
+        font.setPixelSize(34);
+        font.setWeight(QFont::DemiBold);
+        TabularMetrics metrics;
+        metrics.setFont(font);
+        const qreal gap = 14;
+        const qreal slot = metrics.digitWidth();
+        QTextDocument document;
+        document.setDefaultFont(font);
+        document.setDocumentMargin(0);
+        document.setHtml(metrics.slotsHtml(code, gap));
+        QCOMPARE(document.toPlainText(), code);
+        document.documentLayout(); // lays the text out
+        const QTextLine line = document.begin().layout()->lineAt(0);
+        const qreal lead = metrics.slotsLead(code, gap);
+        const QFontMetricsF plain(font);
+        for (int i = 0; i < code.size(); ++i) {
+            const qreal middle = lead + line.cursorToX(i) + plain.horizontalAdvance(code.at(i)) / 2;
+            const qreal wanted = gap + i * (slot + gap) + slot / 2;
+            QVERIFY2(qAbs(middle - wanted) < 0.6,
+                     qPrintable(QStringLiteral("digit %1 at %2, slot middle %3")
+                                    .arg(i)
+                                    .arg(middle)
+                                    .arg(wanted)));
+        }
+        const qreal end = lead + line.cursorToX(int(code.size()));
+        QVERIFY2(qAbs(end - (code.size() * (slot + gap) + gap)) < 0.6,
+                 qPrintable(QString::number(end)));
+    }
+
+    // The magnifier badge is drawn over the thumbnail, not hidden behind it: the brass
+    // circle shows at its own middle in the window's picture, next to its dark glyph.
+    void magnifierBadgeIsDrawnOverThePicture() {
+        ScreenFixture s;
+        QQuickItem* badge = s.find("magnifierBadge");
+        QVERIFY(badge);
+        const QImage picture = s.view.grabWindow();
+        const qreal ratio = picture.devicePixelRatio();
+        // Just inside the circle's left edge, half-way down: brass, away from the glyph.
+        const QPointF probe = badge->mapToScene(QPointF(2.5, badge->height() / 2));
+        const QColor seen =
+            picture.pixelColor(qRound(probe.x() * ratio), qRound(probe.y() * ratio));
+        const QColor brass(QStringLiteral("#C9A86A"));
+        QVERIFY2(qAbs(seen.red() - brass.red()) + qAbs(seen.green() - brass.green()) +
+                         qAbs(seen.blue() - brass.blue()) <=
+                     60,
+                 qPrintable(seen.name()));
+    }
+
+    // The hands-off line under a recovery typing run is drawn in the middle of the screen:
+    // its ink is measured in the window's picture, where a layout slip shows.
+    void handsOffLineIsDrawnInTheMiddle() {
+        ScreenFixture s(FastFlow::KeeperSetup{FastFlow::KeeperStage::Password});
+        s.f.flow.setTyping(
+            FastFlow::Typing{QStringLiteral("Typing the password"), 3, 0, 0.4, 1, 1});
+        settle();
+        QQuickItem* line = s.find("handsOffLine");
+        QVERIFY(line && line->isVisible());
+        const QImage picture = s.view.grabWindow();
+        const qreal ratio = picture.devicePixelRatio();
+        const QRectF box = line->mapRectToScene(QRectF(0, 0, line->width(), line->height()));
+        const int y = qRound(box.center().y() * ratio);
+        const QColor ground = picture.pixelColor(0, y);
+        int first = -1;
+        int last = -1;
+        for (int x = 0; x < picture.width(); ++x) {
+            const QColor c = picture.pixelColor(x, y);
+            if (qAbs(c.red() - ground.red()) + qAbs(c.green() - ground.green()) +
+                    qAbs(c.blue() - ground.blue()) >
+                40) {
+                first = first < 0 ? x : first;
+                last = x;
+            }
+        }
+        QVERIFY(first >= 0);
+        const qreal inkMiddle = (first + last) / 2.0 / ratio;
+        const qreal screenMiddle = s.view.rootObject()->width() / 2;
+        QVERIFY2(qAbs(inkMiddle - screenMiddle) <= 3,
+                 qPrintable(QStringLiteral("ink %1..%2 around %3, screen middle %4")
+                                .arg(first / ratio)
+                                .arg(last / ratio)
+                                .arg(inkMiddle)
+                                .arg(screenMiddle)));
     }
 
     // The green dot sits on the middle of the "iPhone Mirroring is open" line.

@@ -119,6 +119,12 @@ void addFastStates(Registry& registry) {
     add("fast-keeper-added", at(FastFlow::KeeperSetup{FastFlow::KeeperStage::Added}));
     add("fast-own-account", at(FastFlow::Recovery{}));
     add("fast-running", at(FastFlow::Fasting{fast(now)}));
+    add("fast-running-end-moved",
+        at(FastFlow::Fasting{fast(now)}, [](FastFlow& flow, test::ScreenRig&) {
+            flow.setStatus(QStringLiteral("This fast ends later than the moment you picked: it "
+                                          "runs at least 5 minutes, counted from when it was "
+                                          "locked."));
+        }));
     add("fast-over-fetching", at(FastFlow::FastOver{fast(now), std::nullopt}));
     add("fast-over-failed",
         at(FastFlow::FastOver{fast(now), std::nullopt}, [](FastFlow& flow, test::ScreenRig&) {

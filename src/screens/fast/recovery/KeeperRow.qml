@@ -67,9 +67,9 @@ Item {
             Icon {
                 visible: rowState.done
                 anchors.centerIn: parent
-                text: FastIcons.check
-                font.pixelSize: 10
-                font.weight: Font.Bold
+                name: FastIcons.check
+                size: 10
+                weight: Font.Bold
                 color: Theme.ok
             }
             Text {

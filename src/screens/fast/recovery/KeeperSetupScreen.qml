@@ -86,20 +86,30 @@ ColumnLayout {
     }
 
     BottomBlock {
-        RowLayout {
+        // The line is centred by its own box across the whole width: a row layout placed
+        // in the column drew at its first, left-hand place.
+        Item {
+            objectName: "handsOffLine"
             visible: screen.flow.typingShown
-            spacing: 8
-            Layout.alignment: Qt.AlignHCenter
+            implicitHeight: handsOff.implicitHeight
+            Layout.fillWidth: true
             Layout.bottomMargin: 6
-            Icon {
-                text: FastIcons.handsOff
-                font.pixelSize: 12
-                color: Theme.text
-            }
-            Text {
-                text: "Hands off the keyboard and mouse while we type."
-                font.pixelSize: 13
-                color: Theme.dim
+            Row {
+                id: handsOff
+                anchors.horizontalCenter: parent.horizontalCenter
+                spacing: 8
+                Icon {
+                    name: FastIcons.handRaised
+                    size: 12
+                    color: Theme.text
+                    anchors.verticalCenter: parent.verticalCenter
+                }
+                Text {
+                    text: "Hands off the keyboard and mouse while we type."
+                    font.pixelSize: 13
+                    color: Theme.dim
+                    anchors.verticalCenter: parent.verticalCenter
+                }
             }
         }
         StartButtonStyle {

@@ -54,8 +54,8 @@ ColumnLayout {
                     }
                     Icon {
                         anchors.centerIn: parent
-                        text: FastIcons.person
-                        font.pixelSize: 22
+                        name: FastIcons.person
+                        size: 22
                         color: Theme.brass
                     }
                 }

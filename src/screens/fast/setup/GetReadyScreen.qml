@@ -160,8 +160,8 @@ ColumnLayout {
             spacing: 6
             Layout.alignment: Qt.AlignHCenter
             Icon {
-                text: FastIcons.lock
-                font.pixelSize: 11
+                name: FastIcons.lock
+                size: 11
                 color: Theme.dim
             }
             Text {

@@ -41,9 +41,9 @@ Item {
                 required property var modelData
                 spacing: 10
                 Icon {
-                    text: need.modelData.symbol
+                    name: need.modelData.symbol
                     color: Theme.brass
-                    font.pixelSize: 13
+                    size: 13
                     Layout.preferredWidth: 18
                 }
                 Text {

@@ -54,9 +54,11 @@ Item {
             }
             background: FocusRing { visible: thumbnail.visualFocus; radius: 6 }
 
-            // At the thumbnail's bottom-trailing corner, then shifted 5 right and 4 down.
+            // At the thumbnail's bottom-trailing corner, then shifted 5 right and 4 down,
+            // over the picture.
             Rectangle {
                 objectName: "magnifierBadge"
+                z: 1
                 x: thumbnail.width - width + 5
                 y: thumbnail.height - height + 4
                 width: 15
@@ -65,9 +67,9 @@ Item {
                 color: Theme.brass
                 Icon {
                     anchors.centerIn: parent
-                    text: FastIcons.magnify
-                    font.pixelSize: 8
-                    font.weight: Font.Bold
+                    name: FastIcons.magnify
+                    size: 9
+                    weight: Font.Bold
                     color: Theme.textOnBrass
                 }
             }
@@ -87,7 +89,7 @@ Item {
 
             PasscodeScreenPopover {
                 shown: card.showingPicture
-                onClosed: card.showingPicture = false
+                onAboutToHide: card.showingPicture = false
             }
         }
 
@@ -133,8 +135,8 @@ Item {
                     }
                 }
                 Icon {
-                    text: card.ticked ? FastIcons.checkboxOn : FastIcons.checkboxOff
-                    font.pixelSize: 20
+                    name: card.ticked ? FastIcons.checkboxOn : FastIcons.checkboxOff
+                    size: 20
                     color: card.ticked ? Theme.brass : Theme.dim
                 }
             }

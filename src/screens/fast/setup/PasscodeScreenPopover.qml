@@ -31,6 +31,8 @@ T.Popup {
     modal: false
     focus: true
     closePolicy: T.Popup.CloseOnEscape | T.Popup.CloseOnPressOutside
+    enter: PopupEnter {}
+    exit: PopupExit {}
 
     contentItem: ColumnLayout {
         spacing: 12
@@ -46,6 +48,7 @@ T.Popup {
         }
     }
     background: Item {
+        PopupShadow {}
         Rectangle {
             // The arrow, pointing at the thumbnail.
             x: parent.width / 2 - popover.shift - 7

@@ -25,9 +25,9 @@ Item {
         anchors.centerIn: parent
         spacing: 5
         Icon {
-            text: chip.icon
-            font.pixelSize: 11
-            font.weight: Font.DemiBold
+            name: chip.icon
+            size: 11
+            weight: Font.DemiBold
             color: Theme.brass
         }
         Text {

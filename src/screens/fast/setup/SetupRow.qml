@@ -38,8 +38,8 @@ T.AbstractButton {
     contentItem: RowLayout {
         spacing: 12
         Icon {
-            text: row.symbol
-            font.pixelSize: row.iconSize
+            name: row.symbol
+            size: row.iconSize
             color: Theme.brass
             Layout.preferredWidth: 22
         }

@@ -32,8 +32,8 @@ T.AbstractButton {
         spacing: 6
         Item { Layout.fillHeight: true }
         Icon {
-            text: tile.symbol
-            font.pixelSize: 22
+            name: tile.symbol
+            size: 22
             color: tile.selected ? Theme.brass : Theme.dim
             Layout.alignment: Qt.AlignHCenter
         }

@@ -39,9 +39,9 @@ T.AbstractButton {
             color: Theme.text
         }
         Icon {
-            text: FastIcons.upDown
-            font.pixelSize: 9
-            font.weight: Font.DemiBold
+            name: FastIcons.upDown
+            size: 9
+            weight: Font.DemiBold
             color: Theme.dim
         }
     }
@@ -52,6 +52,8 @@ T.AbstractButton {
         padding: 4
         implicitWidth: Math.max(90, menuButton.width)
         implicitHeight: contentItem.implicitHeight + topPadding + bottomPadding
+        enter: PopupEnter {}
+        exit: PopupExit {}
         contentItem: ListView {
             implicitHeight: Math.min(contentHeight, 300)
             model: menu.contentModel
@@ -63,6 +65,7 @@ T.AbstractButton {
             color: "#1C1E23"
             borderColor: Theme.lineStrong
             borderWidth: 1
+            PopupShadow {}
         }
 
         Instantiator {

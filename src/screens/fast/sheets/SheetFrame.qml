@@ -22,15 +22,19 @@ T.Popup {
     modal: true
     focus: true
     closePolicy: T.Popup.CloseOnEscape
+    enter: PopupEnter {}
+    exit: PopupExit {}
 
     onShownChanged: shown ? open() : close()
-    onClosed: dismissed()
+    // As it starts to go, so the owner can show it again while it fades out.
+    onAboutToHide: dismissed()
 
     background: Rectangle {
         color: "#15171B"
         radius: 12
         border.color: Theme.lineStrong
         border.width: 1
+        PopupShadow {}
     }
     T.Overlay.modal: Rectangle { color: Qt.rgba(0, 0, 0, 0.5) }
 }

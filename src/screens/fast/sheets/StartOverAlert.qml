@@ -24,10 +24,13 @@ T.Dialog {
     focus: true
     padding: 20
     closePolicy: T.Popup.CloseOnEscape
+    enter: PopupEnter {}
+    exit: PopupExit {}
     title: "Start over?"
 
     onShownChanged: shown ? open() : close()
-    onClosed: dismissed()
+    // As it starts to go, so the owner can show it again while it fades out.
+    onAboutToHide: dismissed()
 
     contentItem: ColumnLayout {
         spacing: 10
@@ -71,6 +74,7 @@ T.Dialog {
         color: Theme.raised
         borderColor: Theme.lineStrong
         borderWidth: 1
+        PopupShadow {}
     }
     T.Overlay.modal: Rectangle { color: Qt.rgba(0, 0, 0, 0.5) }
 }

@@ -13,18 +13,25 @@ Panel {
     Accessible.role: Accessible.StaticText
     Accessible.name: code
 
+    // Digits of equal width: each sits in the middle of a slot as wide as the widest
+    // digit, so a narrow 1 does not pull its neighbours in. The slots are 14 apart; the
+    // same gap before the first as after the last keeps them centred.
+    TabularMetrics {
+        id: slots
+        font: codeText.font
+    }
+
     TextEdit {
+        id: codeText
         objectName: "codeText"
         width: box.availableWidth
-        // Letter spacing also follows the last digit; the same gap on the left keeps the
-        // digits themselves centred.
-        leftPadding: font.letterSpacing
-        text: box.code
+        leftPadding: slots.slotsLead(box.code, 14)
+        textFormat: TextEdit.RichText
+        text: slots.slotsHtml(box.code, 14)
         readOnly: true
         selectByMouse: true
         font.pixelSize: 34
         font.weight: Font.DemiBold
-        font.letterSpacing: 14
         color: box.highlighted ? Theme.brass : Theme.text
         selectionColor: Theme.lineStrong
         selectedTextColor: color

@@ -36,9 +36,17 @@ ColumnLayout {
         visible: screen.hasCode
         Layout.fillWidth: true
     }
+    // While the code is fetched the spinner stands alone under the heading that says so:
+    // it sits in the middle of the space left, not in a corner.
+    Item {
+        visible: fetchSpinner.visible
+        Layout.fillHeight: true
+    }
     Spinner {
+        id: fetchSpinner
         objectName: "fetchSpinner"
         visible: FastTexts.fetchSpinnerShown(screen.hasCode, screen.flow.status)
+        Layout.alignment: Qt.AlignHCenter
     }
     StatusNote {
         status: screen.flow.status

@@ -37,8 +37,8 @@ Item {
             }
             Icon {
                 anchors.centerIn: parent
-                text: FastIcons.device(FastTexts.deviceSymbol(screen.flow.runningFastDevice))
-                font.pixelSize: 26
+                name: FastIcons.device(FastTexts.deviceSymbol(screen.flow.runningFastDevice))
+                size: 26
                 color: Theme.brass
             }
         }

@@ -33,9 +33,9 @@ Item {
             spacing: 6
             Layout.alignment: Qt.AlignHCenter
             Icon {
-                text: FastIcons.keyboard
-                font.pixelSize: 11
-                font.weight: Font.DemiBold
+                name: FastIcons.keyboard
+                size: 11
+                weight: Font.DemiBold
                 color: Theme.brass
             }
             Eyebrow { text: "Hands off the keyboard" }

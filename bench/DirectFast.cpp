@@ -57,8 +57,10 @@ FastOutcome DirectFast::run(const std::string& email, Latencies& latencies) {
     const auto runAs = [&](const pg::Statement& statement) {
         // The claims the gateway takes from the access token, on every request.
         const auto claims = server::jwt::verify(accessToken, keys_.jwt, std::time(nullptr)).claims;
+        // The address the gateway hands SQL for every loopback client, so that
+        // start_fast takes its turn per address on both paths.
         const server::Identity identity{"authenticated", claims.dump(), session->userId,
-                                        session->sessionId};
+                                        session->sessionId, R"({"x-forwarded-for":"127.0.0.1"})"};
         auto db = rest_.acquire();
         return server::runAs(*db, identity, statement);
     };

@@ -7,5 +7,6 @@ Text {
     color: Theme.dim
     wrapMode: Text.Wrap
     textFormat: Text.StyledText
+    font.family: Theme.styledFamily
     linkColor: Theme.brass
 }

@@ -57,6 +57,7 @@ Panel {
                         Layout.alignment: Qt.AlignTop
                         text: row.modelData
                         textFormat: Text.StyledText
+                        font.family: Theme.styledFamily
                         font.pixelSize: 12
                         color: Theme.text
                         wrapMode: Text.Wrap

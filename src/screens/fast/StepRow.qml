@@ -54,6 +54,7 @@ RowLayout {
             id: label
             text: row.text
             textFormat: Text.StyledText
+            font.family: Theme.styledFamily
             font.pixelSize: 14
             color: Theme.dim
             wrapMode: Text.Wrap

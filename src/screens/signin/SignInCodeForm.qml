@@ -24,13 +24,14 @@ ColumnLayout {
         Text {
             text: codeForm.form.codePrompt
             textFormat: Text.StyledText
+            font.family: Theme.styledFamily
             font.pixelSize: 12
             color: Theme.dim
             lineHeightMode: Text.FixedHeight
             lineHeight: Math.ceil(metrics.height) + 2
             wrapMode: Text.Wrap
             Layout.fillWidth: true
-            FontMetrics { id: metrics; font.pixelSize: 12 }
+            FontMetrics { id: metrics; font.family: Theme.styledFamily; font.pixelSize: 12 }
         }
     }
     BrassField {

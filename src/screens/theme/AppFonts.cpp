@@ -11,6 +11,8 @@ QStringList AppFonts::faces() {
     QStringList paths;
     for (const char* face : {"Regular", "Medium", "SemiBold", "Bold", "Italic"})
         paths << QStringLiteral(":/Vantoria/Fonts/Inter-%1.otf").arg(QLatin1String(face));
+    for (const char* face : {"Regular", "Bold"})
+        paths << QStringLiteral(":/Vantoria/Fonts/VantoriaText-%1.otf").arg(QLatin1String(face));
     return paths;
 }
 

@@ -15,6 +15,11 @@ QtObject {
     readonly property color danger: "#D6705F"
     readonly property color ok: "#7FA87C"
 
+    // Text with emphasised runs: Inter whose bold is SemiBold, loaded with the app's
+    // fonts; macOS keeps the system font.
+    readonly property string styledFamily: Qt.platform.os === "osx" ? ""
+                                                         : "Vantoria Text"
+
     readonly property real radius: 10
     // The window's fixed width and the height of the title-bar strip.
     readonly property int windowWidth: 400

@@ -293,6 +293,34 @@ private slots:
     // A code's digits each sit in the middle of a slot as wide as the widest digit, the
     // slots 14 apart, with as much room before the first as after the last: laid out the
     // way CodeBox lays them out, in the app's own type, whose digits differ in width.
+    // Styled text can only ask for bold: its family draws bold as Inter SemiBold and its
+    // plain runs as Inter, and every text on the get-ready screen with a bold run uses it.
+    void styledTextEmphasisIsSemibold() {
+        QVERIFY(AppFonts::use());
+        const QString phrase = QStringLiteral("Change Screen Time Passcode");
+        const auto advance = [&phrase](const char* family, QFont::Weight weight) {
+            QFont font(QString::fromLatin1(family));
+            font.setPixelSize(14);
+            font.setWeight(weight);
+            return QFontMetricsF(font).horizontalAdvance(phrase);
+        };
+        QCOMPARE(advance("Vantoria Text", QFont::Bold), advance("Inter", QFont::DemiBold));
+        QVERIFY(advance("Vantoria Text", QFont::Bold) < advance("Inter", QFont::Bold));
+        QCOMPARE(advance("Vantoria Text", QFont::Normal), advance("Inter", QFont::Normal));
+
+        ScreenFixture s(FastFlow::GetReady{});
+        int emphasised = 0;
+        for (QQuickItem* item : s.view.rootObject()->findChildren<QQuickItem*>()) {
+            const QString text = item->property("text").toString();
+            if (!item->inherits("QQuickText") || !text.contains(QStringLiteral("<b>")))
+                continue;
+            ++emphasised;
+            QCOMPARE(item->property("font").value<QFont>().family(),
+                     QStringLiteral("Vantoria Text"));
+        }
+        QVERIFY(emphasised > 0);
+    }
+
     void codeDigitsSitInEqualSlots_data() {
         QTest::addColumn<QString>("code");
         QTest::newRow("mixed") << QStringLiteral("4821");

@@ -72,6 +72,7 @@ ColumnLayout {
         text: FastTexts.bold("Tip:")
               + " Write the password down and leave it in another room, or give it to a friend."
         textFormat: Text.RichText
+        font.family: Theme.styledFamily
         font.pixelSize: 12
         color: Theme.dim
         wrapMode: Text.Wrap

@@ -1,6 +1,9 @@
 #include "ScreenRig.h"
 
+#include "screens/theme/AppFonts.h"
+
 #include <QClipboard>
+#include <QFontMetricsF>
 #include <QGuiApplication>
 #include <QQuickItem>
 #include <QtTest>
@@ -55,6 +58,27 @@ struct SignInScreen {
 class SignInTest : public QObject {
     Q_OBJECT
 private slots:
+    // The code field draws every digit at one width, so a code does not shift as it is
+    // typed; its other glyphs are Inter Medium's.
+    void codeFieldDigitsShareOneWidth() {
+        QVERIFY(AppFonts::use());
+        SignInScreen screen;
+        screen.reachCodeForm();
+        const QFont font = screen.item("codeField")->property("font").value<QFont>();
+        QCOMPARE(font.family(), QStringLiteral("Vantoria Digits"));
+        const QFontMetricsF metrics(font);
+        const qreal zero = metrics.horizontalAdvance(QLatin1Char('0'));
+        for (char digit = '1'; digit <= '9'; ++digit)
+            QVERIFY2(qAbs(metrics.horizontalAdvance(QLatin1Char(digit)) - zero) < 0.05,
+                     qPrintable(QString(QLatin1Char(digit))));
+        QFont inter(QStringLiteral("Inter"));
+        inter.setPixelSize(font.pixelSize());
+        inter.setWeight(QFont::Medium);
+        QCOMPARE(metrics.horizontalAdvance(QStringLiteral("Code")),
+                 QFontMetricsF(inter).horizontalAdvance(QStringLiteral("Code")));
+        QVERIFY(QFontMetricsF(inter).horizontalAdvance(QLatin1Char('1')) < zero - 1);
+    }
+
     void sendButtonFadedUntilTheAddressLooksValid_data() {
         QTest::addColumn<QString>("email");
         QTest::addColumn<bool>("ready");

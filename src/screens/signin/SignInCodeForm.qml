@@ -38,6 +38,7 @@ ColumnLayout {
         id: field
         objectName: "codeField"
         large: true
+        font.family: Theme.digitsFamily
         Layout.fillWidth: true
         placeholderText: "12345678"
         Accessible.name: "Code"

@@ -11,8 +11,8 @@ QStringList AppFonts::faces() {
     QStringList paths;
     for (const char* face : {"Regular", "Medium", "SemiBold", "Bold", "Italic"})
         paths << QStringLiteral(":/Vantoria/Fonts/Inter-%1.otf").arg(QLatin1String(face));
-    for (const char* face : {"Regular", "Bold"})
-        paths << QStringLiteral(":/Vantoria/Fonts/VantoriaText-%1.otf").arg(QLatin1String(face));
+    for (const char* face : {"Text-Regular", "Text-Bold", "Digits-Medium"})
+        paths << QStringLiteral(":/Vantoria/Fonts/Vantoria%1.otf").arg(QLatin1String(face));
     return paths;
 }
 

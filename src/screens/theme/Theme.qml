@@ -19,6 +19,8 @@ QtObject {
     // fonts; macOS keeps the system font.
     readonly property string styledFamily: Qt.platform.os === "osx" ? ""
                                                          : "Vantoria Text"
+    // Digits of equal width (Inter Medium), for the code field.
+    readonly property string digitsFamily: Qt.platform.os === "osx" ? "" : "Vantoria Digits"
 
     readonly property real radius: 10
     // The window's fixed width and the height of the title-bar strip.

@@ -13,12 +13,16 @@ T.Dialog {
     anchors.centerIn: parent
     width: 300
     implicitHeight: implicitContentHeight + topPadding + bottomPadding
-    modal: true
+    // Modal until it starts to go: while it fades out, clicks reach the window.
+    property bool leaving: false
+    modal: !leaving
     focus: true
     padding: 0
     closePolicy: T.Popup.CloseOnEscape
     enter: PopupEnter {}
     exit: PopupExit {}
+    onAboutToShow: leaving = false
+    onAboutToHide: leaving = true
 
     contentItem: Rectangle {
         implicitWidth: children[0].implicitWidth + 40

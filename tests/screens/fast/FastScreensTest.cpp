@@ -1,6 +1,7 @@
 #include "ScreenFixture.h"
 #include "screens/components/TabularMetrics.h"
 #include "screens/theme/AppFonts.h"
+#include "screens/theme/Motion.h"
 
 #include <QAbstractTextDocumentLayout>
 #include <QAccessible>
@@ -476,6 +477,37 @@ private slots:
         s.key(Qt::Key_Return);
         QCOMPARE(s.f.flow.unlockAt(), unlockAt);
         QVERIFY(s.f.flow.unlockPicked());
+    }
+
+    // A sheet blocks clicks on the window while shown, and lets them through as soon as
+    // it starts to fade out.
+    void aClickReachesTheWindowWhileASheetFades() {
+        Motion::setEnabled(true);
+        QQuickView view;
+        view.engine()->addImportPath(QStringLiteral(":/"));
+        view.setSource(QUrl(QStringLiteral("data:text/plain,") + QStringLiteral(R"(
+import QtQuick
+import Vantoria.Screens
+Item {
+    width: 400; height: 400
+    property int clicks: 0
+    MouseArea { anchors.fill: parent; onClicked: parent.clicks++ }
+    SheetFrame { objectName: "sheet"; height: 120 }
+})")));
+        QVERIFY2(view.rootObject(), qPrintable(view.errors().value(0).toString()));
+        view.show();
+        QVERIFY(QTest::qWaitForWindowExposed(&view));
+        QObject* sheet = view.rootObject()->findChild<QObject*>(QStringLiteral("sheet"));
+        QVERIFY(sheet);
+        const QPoint outside(20, 20);
+        sheet->setProperty("shown", true);
+        settle();
+        QTest::mouseClick(&view, Qt::LeftButton, {}, outside);
+        QCOMPARE(view.rootObject()->property("clicks").toInt(), 0);
+        sheet->setProperty("shown", false);
+        QVERIFY2(sheet->property("visible").toBool(), "the sheet is still fading out");
+        QTest::mouseClick(&view, Qt::LeftButton, {}, outside);
+        QCOMPARE(view.rootObject()->property("clicks").toInt(), 1);
     }
 
     // Tab in the device sheet's note moves the focus on instead of typing a tab; Save

@@ -19,15 +19,18 @@ T.Popup {
                             implicitContentWidth + leftPadding + rightPadding)
     implicitHeight: Math.max(implicitBackgroundHeight + topInset + bottomInset,
                              implicitContentHeight + topPadding + bottomPadding)
-    modal: true
+    // Modal until it starts to go: while it fades out, clicks reach the window.
+    property bool leaving: false
+    modal: !leaving
     focus: true
     closePolicy: T.Popup.CloseOnEscape
     enter: PopupEnter {}
     exit: PopupExit {}
 
     onShownChanged: shown ? open() : close()
+    onAboutToShow: leaving = false
     // As it starts to go, so the owner can show it again while it fades out.
-    onAboutToHide: dismissed()
+    onAboutToHide: { leaving = true; dismissed() }
 
     background: Rectangle {
         color: "#15171B"

@@ -20,7 +20,9 @@ T.Dialog {
                             implicitContentWidth + leftPadding + rightPadding)
     implicitHeight: Math.max(implicitBackgroundHeight + topInset + bottomInset,
                              implicitContentHeight + topPadding + bottomPadding)
-    modal: true
+    // Modal until it starts to go: while it fades out, clicks reach the window.
+    property bool leaving: false
+    modal: !leaving
     focus: true
     padding: 20
     closePolicy: T.Popup.CloseOnEscape
@@ -29,8 +31,9 @@ T.Dialog {
     title: "Start over?"
 
     onShownChanged: shown ? open() : close()
+    onAboutToShow: leaving = false
     // As it starts to go, so the owner can show it again while it fades out.
-    onAboutToHide: dismissed()
+    onAboutToHide: { leaving = true; dismissed() }
 
     contentItem: ColumnLayout {
         spacing: 10

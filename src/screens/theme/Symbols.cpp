@@ -86,7 +86,6 @@ QImage Symbols::render(const QString& name, const QColor& color, int pixels, qre
     painter.drawImage(0, 0, image);
     painter.end();
     return faded;
-    return image;
 }
 
 } // namespace vt

@@ -85,10 +85,6 @@ const std::map<std::string, Setter>& setters() {
          [](ServerConfig& c, const std::string& v) {
              c.signInMails = toInt("--sign-in-mails", v, 1, 1000000);
          }},
-        {"--vaults-per-hour",
-         [](ServerConfig& c, const std::string& v) {
-             c.vaultsPerHour = toInt("--vaults-per-hour", v, 1, 1000000);
-         }},
     };
     return table;
 }
@@ -156,8 +152,7 @@ const char* usageText() {
            "  --sign-in-mails N     sign-in mails one client may ask for in 5 minutes (30)\n"
            "  --sign-in-mails-total N  sign-in mails all clients together, 5 minutes (4 x the "
            "above)\n"
-           "  --token-refreshes N   session renewals one client may ask for in 5 minutes (150)\n"
-           "  --vaults-per-hour N   vaults one person may create an hour (30)\n";
+           "  --token-refreshes N   session renewals one client may ask for in 5 minutes (150)\n";
 }
 
 } // namespace vt::server

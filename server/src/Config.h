@@ -34,7 +34,6 @@ struct ServerConfig {
     int signInMails = 30;     // per client and 5 minutes
     int signInMailsTotal = 0; // all clients together in 5 minutes; 0: 4 times signInMails
     int tokenRefreshes = 150; // per client and 5 minutes
-    int vaultsPerHour = 30;   // created per person
 };
 
 struct ParsedCommand {

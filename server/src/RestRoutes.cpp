@@ -151,14 +151,6 @@ void RestRoutes::call(const http::Request& request, http::Response& response) {
                            {}, "Check the function's name and the names of its arguments.");
         return;
     }
-    int retryAfter = 0;
-    if (!identity->anonymous() && !vaultCreation_.allow(identity->userId, retryAfter)) {
-        replies::restError(response, 429, "over_request_rate_limit",
-                           "Too many vaults created; try again later",
-                           "Try again in " + std::to_string(retryAfter) + " seconds.");
-        response.setHeader("Retry-After", std::to_string(retryAfter));
-        return;
-    }
     runAndReply(*identity, rest::procedureStatement(*procedure, body.dump()), 200, response);
 }
 

@@ -3,7 +3,6 @@
 #include "Identity.h"
 #include "Keys.h"
 #include "PgPool.h"
-#include "RateLimiter.h"
 #include "RestQuery.h"
 
 #include "Router.h"
@@ -16,9 +15,7 @@ namespace vt::server {
 // nothing broader. Each request runs as the caller's role (RoleTransaction).
 class RestRoutes {
 public:
-    // vaultCreation: vaults created per person.
-    RestRoutes(pg::Pool& pool, const Keys& keys, RateLimiter& vaultCreation)
-        : pool_(pool), keys_(keys), vaultCreation_(vaultCreation) {}
+    RestRoutes(pg::Pool& pool, const Keys& keys) : pool_(pool), keys_(keys) {}
 
     void install(http::Router& server);
 
@@ -41,7 +38,6 @@ private:
 
     pg::Pool& pool_;
     const Keys& keys_;
-    RateLimiter& vaultCreation_;
 };
 
 } // namespace vt::server

@@ -86,7 +86,6 @@ int serve(const ServerConfig& config) {
                                                            : std::max(120, 4 * config.signInMails),
                                authWindow);
     RateLimiter tokenRefreshes(config.tokenRefreshes, authWindow);
-    RateLimiter vaultCreation(config.vaultsPerHour, std::chrono::seconds(3600));
 
     boost::asio::io_context io(1);
     WorkQueue authWork(authThreads, config.maxConnections, config.requestsPerPerson);
@@ -112,7 +111,7 @@ int serve(const ServerConfig& config) {
     AuthRoutes authRoutes(authPool, keys, mailbox, baseUrl + "/auth/v1",
                           {signInMails, allSignInMails, tokenRefreshes});
     authRoutes.install(router);
-    RestRoutes restRoutes(restPool, keys, vaultCreation);
+    RestRoutes restRoutes(restPool, keys);
     restRoutes.install(router);
     FunctionRoutes functionRoutes(restPool, keys);
     functionRoutes.install(router);

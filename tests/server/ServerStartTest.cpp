@@ -1,7 +1,6 @@
 // Starting vantoria-server beside the fixture's: a busy port is never
 // shared, SIGTERM ends it cleanly, and a secret others can read is refused.
 #include "BackendFixture.h"
-#include "VaultSteps.h"
 
 #include <httplib.h>
 
@@ -83,9 +82,9 @@ private slots:
         QVERIFY(server.readAllStandardError().contains("is taken"));
     }
 
-    void limitsPerAddressAndPerson() {
+    void signInMailsPerAddress() {
         QProcess server;
-        const int port = startBeside(server, {"--sign-in-mails", "2", "--vaults-per-hour", "1"});
+        const int port = startBeside(server, {"--sign-in-mails", "2"});
         QVERIFY(port > 0);
         httplib::Client client("127.0.0.1", port);
         const auto key = backend->api.anonKey().toStdString();
@@ -100,19 +99,6 @@ private slots:
                 QVERIFY(reply->body.find("over_request_rate_limit") != std::string::npos);
                 QVERIFY(reply->has_header("Retry-After"));
             }
-        }
-
-        const auto user = backend->accounts.signIn("vaultlimit");
-        QVERIFY(user.signedIn());
-        const httplib::Headers signedIn = {
-            {"apikey", key}, {"Authorization", "Bearer " + user.accessToken.toStdString()}};
-        const auto body =
-            QJsonDocument(vault::createBody("2580")).toJson(QJsonDocument::Compact).toStdString();
-        for (int i = 0; i < 2; ++i) {
-            const auto reply =
-                client.Post("/rest/v1/rpc/create_vault", signedIn, body, "application/json");
-            QVERIFY(reply);
-            QCOMPARE(reply->status, i == 0 ? 200 : 429);
         }
 
         server.terminate();

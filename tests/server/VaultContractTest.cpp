@@ -285,6 +285,73 @@ private slots:
         QVERIFY(!reply.body.contains(pin.trimmed().toUtf8()));
     }
 
+    // 30 vaults an hour a person, given up ones included; the next is refused
+    // with its code and a sentence until the oldest of them is an hour old.
+    void vaultsAnHourAreLimited() {
+        const auto user = backend->accounts.signIn("manyvaults");
+        QVERIFY(user.signedIn());
+        for (int i = 0; i < 30; ++i) {
+            const auto id = vault::create(backend->api, user, "1470");
+            QVERIFY(!id.isEmpty());
+            if (i == 0) {
+                QCOMPARE(backend->api
+                             .send("PATCH", vault::giveUpPath(id),
+                                   QJsonObject{{"deleted_at", QDateTime::currentDateTimeUtc()
+                                                                  .toString(Qt::ISODate)}},
+                                   user.accessToken, "return=representation")
+                             .status,
+                         200);
+            }
+        }
+        const auto refused = backend->api.send("POST", "/rest/v1/rpc/create_vault",
+                                               vault::createBody("1470"), user.accessToken);
+        QCOMPARE(refused.status, 429);
+        QCOMPARE(refused.object()["code"].toString(), "PT429");
+        QCOMPARE(refused.object()["message"].toString(), "too_many_vaults");
+        const auto sentence = refused.object()["details"].toString();
+        QVERIFY2(QRegularExpression(
+                     R"(^You can save at most 30 fasts an hour\. Try again in (60|59) minutes\.$)")
+                     .match(sentence)
+                     .hasMatch(),
+                 qPrintable(sentence));
+        QCOMPARE(backend->db
+                     .exec("select count(*) from public.vaults where owner_id = $1::uuid",
+                           {user.userId})
+                     .rows.value(0)
+                     .value(0),
+                 "30");
+
+        // An hour on, the oldest has left the window: one more, and only one.
+        QVERIFY(backend->db
+                    .exec("update public.vaults set created_at = created_at - interval '1 hour' "
+                          "where id = (select id from public.vaults where owner_id = $1::uuid "
+                          "order by created_at limit 1)",
+                          {user.userId})
+                    .ok);
+        QVERIFY(!vault::create(backend->api, user, "1470").isEmpty());
+        QCOMPARE(backend->api
+                     .send("POST", "/rest/v1/rpc/create_vault", vault::createBody("1470"),
+                           user.accessToken)
+                     .status,
+                 429);
+    }
+
+    // The limit is the database's: the same SQL any gateway would run as the
+    // person is refused at the 31st vault of the hour.
+    void vaultLimitHoldsInSqlAlone() {
+        const auto user = backend->accounts.signIn("sqlvaults");
+        QVERIFY(user.signedIn());
+        const QString create =
+            "select count(public.create_vault('iPhone', 600000, true, 'ceremony.pass3', '2580')) "
+            "from generate_series(1, $1::int)";
+        const auto thirty = backend->db.execAsUser(user.userId, create, {"30"});
+        QVERIFY2(thirty.ok, qPrintable(thirty.message));
+        QCOMPARE(thirty.rows.value(0).value(0), "30");
+        const auto thirtyOne = backend->db.execAsUser(user.userId, create, {"31"});
+        QCOMPARE(thirtyOne.sqlstate, "PT429");
+        QCOMPARE(thirtyOne.message, "too_many_vaults");
+    }
+
     void pinIsMailedWhenTheFastEnds() {
         const auto user = backend->accounts.signIn("mailpin");
         const auto id = vault::createLocked(backend->api, user, "7305");

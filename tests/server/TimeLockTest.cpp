@@ -45,8 +45,14 @@ private slots:
 
     void cleanupTestCase() { backend->accounts.releaseRecoveryAccounts(); }
 
-    // A fresh running fast for every attempt.
+    // A fresh running fast for every attempt. The owner's earlier ones are
+    // made an hour old, so that the limit of vaults an hour does not count them.
     void init() {
+        QVERIFY(backend->db
+                    .exec("update public.vaults set created_at = created_at - interval '1 hour' "
+                          "where owner_id = $1::uuid",
+                          {owner.userId})
+                    .ok);
         vaultId = vault::createLocked(backend->api, owner, "9157");
         QVERIFY(!vaultId.isEmpty());
         stateBefore = vaultState();

@@ -35,9 +35,9 @@ private:
     [[nodiscard]] std::optional<rest::Query> tableQuery(const http::Request& request,
                                                         http::Response& response) const;
     // Runs the statement and replies with its JSON, or with the database's
-    // error in PostgREST's form.
-    void runAndReply(const Identity& identity, const pg::Statement& statement, int emptyStatus,
-                     http::Response& response);
+    // error in PostgREST's form. writes: the statement changes rows.
+    void runAndReply(const Identity& identity, const pg::Statement& statement, int status,
+                     bool writes, http::Response& response);
 
     pg::Pool& pool_;
     const Keys& keys_;

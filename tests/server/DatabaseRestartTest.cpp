@@ -74,6 +74,8 @@ private slots:
         const ServerBeside beside(backend->env, {});
         QVERIFY2(beside.problem().isEmpty(), qPrintable(beside.problem()));
         const ApiClient api(backend->env, beside.port());
+        // Work the server does by itself at start is over by then.
+        QTest::qWait(1000);
         QVERIFY(closeConnectionsSince(since.rows.value(0).value(0)));
 
         ApiReply reply;

@@ -80,7 +80,7 @@ void RestRoutes::read(const http::Request& request, http::Response& response) {
         replyQueryError(response, *error);
         return;
     }
-    runAndReply(*identity, rest::selectStatement(*query), 200, false, response);
+    runAndReply(*identity, rest::selectStatement(*query), 200, Effect::Reads, response);
 }
 
 void RestRoutes::update(const http::Request& request, http::Response& response) {
@@ -126,7 +126,7 @@ void RestRoutes::update(const http::Request& request, http::Response& response) 
         return;
     }
     runAndReply(*identity, rest::updateStatement(*query, columns, body.dump(), representation),
-                representation ? 200 : 204, true, response);
+                representation ? 200 : 204, Effect::Writes, response);
 }
 
 void RestRoutes::call(const http::Request& request, http::Response& response) {
@@ -157,7 +157,8 @@ void RestRoutes::call(const http::Request& request, http::Response& response) {
         response.setHeader("Retry-After", std::to_string(retryAfter));
         return;
     }
-    runAndReply(*identity, rest::procedureStatement(*procedure, body.dump()), 200, true, response);
+    runAndReply(*identity, rest::procedureStatement(*procedure, body.dump()), 200, Effect::Writes,
+                response);
 }
 
 void RestRoutes::refuseMethod(const http::Request& request, http::Response& response) {
@@ -165,13 +166,13 @@ void RestRoutes::refuseMethod(const http::Request& request, http::Response& resp
 }
 
 void RestRoutes::runAndReply(const Identity& identity, const pg::Statement& statement, int status,
-                             bool writes, http::Response& response) {
+                             Effect effect, http::Response& response) {
     try {
         auto db = pool_.acquire();
         // A write refused for its reply's size must change nothing: it
         // commits only once the reply is known to fit.
         const auto result =
-            writes && status != 204
+            effect == Effect::Writes && status != 204
                 ? runAs(*db, identity, statement,
                         [](const pg::Result& result) { return !rest::tooLarge(result); })
                 : runAs(*db, identity, statement);

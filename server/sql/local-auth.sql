@@ -106,12 +106,13 @@ end
 $$;
 
 -- Rotates a refresh token. outcome: 'ok', 'not_found', or 'already_used'.
--- A rotated token is taken again when it is the one rotated last (the
--- client lost the reply) or was rotated less than 10 seconds ago: the active
--- token of the session is then replaced in turn (tokens are kept only as
--- hashes, so the active one cannot be handed out again). Any other rotated
--- token still kept revokes the whole session; older ones are gone and read
--- as not found.
+-- A revoked token is taken again when it is the parent of the session's
+-- active token (the client lost the reply), at any time, or was revoked less
+-- than 10 seconds ago: the active token is then replaced in turn (tokens are
+-- kept only as hashes, so the active one cannot be handed out again). Any
+-- other revoked token is a replay: the session ends, and its tokens with it.
+-- Revoked tokens are kept for a day after their rotation, as the hosted
+-- service's cleanup keeps them; each rotation removes a few older ones.
 create or replace function auth.refresh_session(p_token_hash bytea, p_new_hash bytea)
 returns table (outcome text, session_id uuid, user_id uuid, email text, user_json json)
 language plpgsql
@@ -148,11 +149,11 @@ begin
   insert into auth.refresh_tokens (token, user_id, revoked, session_id, parent, created_at, updated_at)
     values (encode(p_new_hash, 'hex'), v_token.user_id, false, v_token.session_id, v_token.token,
             now(), now());
-  -- Only the active token and its parent are kept: a session renewed in a
-  -- loop must not pile up rows.
   delete from auth.refresh_tokens t
-    where t.session_id = v_token.session_id
-      and t.token not in (encode(p_new_hash, 'hex'), v_token.token);
+    where t.id in (select o.id from auth.refresh_tokens o
+                   where o.revoked and o.updated_at < now() - interval '24 hours'
+                   limit 100
+                   for update skip locked);
   select u.* into v_user from auth.users u
     join auth.sessions s on s.user_id = u.id
     where s.id = v_token.session_id;

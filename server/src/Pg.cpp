@@ -18,9 +18,18 @@ bool succeeded(const PGresult* result) {
     return status == PGRES_COMMAND_OK || status == PGRES_TUPLES_OK;
 }
 
+// An error that ends the database session (the database shutting down or
+// restarting, the session terminated): a fault of the connection, not of the
+// statement.
+bool endsSession(const PGresult* result) {
+    const auto severity = field(result, PG_DIAG_SEVERITY_NONLOCALIZED);
+    return severity == "FATAL" || severity == "PANIC";
+}
+
 [[noreturn]] void throwFailure(PGconn* conn, const PGresult* result) {
     if (result != nullptr && PQresultStatus(result) == PGRES_FATAL_ERROR &&
-        PQstatus(conn) == CONNECTION_OK && !field(result, PG_DIAG_SQLSTATE).empty()) {
+        PQstatus(conn) == CONNECTION_OK && !field(result, PG_DIAG_SQLSTATE).empty() &&
+        !endsSession(result)) {
         throw ServerError(field(result, PG_DIAG_SQLSTATE), field(result, PG_DIAG_MESSAGE_PRIMARY),
                           field(result, PG_DIAG_MESSAGE_DETAIL),
                           field(result, PG_DIAG_MESSAGE_HINT));
@@ -331,10 +340,30 @@ void Connection::recover() {
     }
 }
 
+bool Connection::alive() {
+    // An idle connection has nothing to read, unless the database ended the
+    // session meanwhile (a restart, say): then its last words and the end of
+    // the stream are waiting, in reads of their own.
+    for (int read = 0; read < 4; ++read) {
+        if (!conn_ || PQstatus(conn_.get()) != CONNECTION_OK) {
+            return false;
+        }
+        pollfd watched{PQsocket(conn_.get()), POLLIN, 0};
+        if (::poll(&watched, 1, 0) == 0) {
+            return true;
+        }
+        if (PQconsumeInput(conn_.get()) == 0) {
+            return false;
+        }
+    }
+    return PQstatus(conn_.get()) == CONNECTION_OK;
+}
+
 bool Connection::ensureConnected() {
-    if (conn_ && PQstatus(conn_.get()) == CONNECTION_OK) {
+    if (alive()) {
         return true;
     }
+    drop();
     try {
         connect();
     } catch (const ConnectionError&) {

@@ -100,11 +100,13 @@ public:
     // Brings a connection back to a clean state after a failed use: rolls
     // back what is open, drops what is broken (never waiting long for it).
     void recover();
-    // Reconnects when the connection broke or was dropped; false if that
-    // failed before the deadline.
+    // Reconnects when the connection broke, was dropped, or was ended by the
+    // database while idle; false if that failed before the deadline.
     bool ensureConnected();
 
 private:
+    // Whether the idle connection is still open at both ends.
+    bool alive();
     // The name a statement is prepared under, or empty to send it unprepared.
     std::string preparedName(const std::string& sql) const;
     void connect();

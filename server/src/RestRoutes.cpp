@@ -13,8 +13,6 @@ namespace vt::server {
 namespace {
 constexpr const char* tablePath = "/rest/v1/:";
 constexpr const char* procedurePath = "/rest/v1/rpc/:";
-// A reply larger than this is refused rather than held for the client.
-constexpr std::size_t maxReplyBytes = 1024 * 1024;
 
 bool wantsRepresentation(const http::Request& request) {
     const auto prefer = request.header("Prefer");
@@ -82,7 +80,7 @@ void RestRoutes::read(const http::Request& request, http::Response& response) {
         replyQueryError(response, *error);
         return;
     }
-    runAndReply(*identity, rest::selectStatement(*query), 200, response);
+    runAndReply(*identity, rest::selectStatement(*query), 200, Effect::Reads, response);
 }
 
 void RestRoutes::update(const http::Request& request, http::Response& response) {
@@ -128,7 +126,7 @@ void RestRoutes::update(const http::Request& request, http::Response& response) 
         return;
     }
     runAndReply(*identity, rest::updateStatement(*query, columns, body.dump(), representation),
-                representation ? 200 : 204, response);
+                representation ? 200 : 204, Effect::Writes, response);
 }
 
 void RestRoutes::call(const http::Request& request, http::Response& response) {
@@ -151,7 +149,8 @@ void RestRoutes::call(const http::Request& request, http::Response& response) {
                            {}, "Check the function's name and the names of its arguments.");
         return;
     }
-    runAndReply(*identity, rest::procedureStatement(*procedure, body.dump()), 200, response);
+    runAndReply(*identity, rest::procedureStatement(*procedure, body.dump()), 200, Effect::Writes,
+                response);
 }
 
 void RestRoutes::refuseMethod(const http::Request& request, http::Response& response) {
@@ -159,18 +158,24 @@ void RestRoutes::refuseMethod(const http::Request& request, http::Response& resp
 }
 
 void RestRoutes::runAndReply(const Identity& identity, const pg::Statement& statement, int status,
-                             http::Response& response) {
+                             Effect effect, http::Response& response) {
     try {
         auto db = pool_.acquire();
-        const auto result = runAs(*db, identity, statement);
+        // A write refused for its reply's size must change nothing: it
+        // commits only once the reply is known to fit.
+        const auto result =
+            effect == Effect::Writes && status != 204
+                ? runAs(*db, identity, statement,
+                        [](const pg::Result& result) { return !rest::tooLarge(result); })
+                : runAs(*db, identity, statement);
         if (status == 204) {
             response.status = 204;
             return;
         }
-        if (result.rows() > 0 && !result.isNull(0, 0) &&
-            static_cast<std::size_t>(PQgetlength(result.raw(), 0, 0)) > maxReplyBytes) {
+        if (rest::tooLarge(result)) {
             replies::restError(response, 500, "54000", "The reply is too large",
-                               "It holds more than " + std::to_string(maxReplyBytes) + " bytes",
+                               "It holds more than " + std::to_string(rest::maxReplyBytes) +
+                                   " bytes",
                                "Ask for fewer rows or columns.");
             return;
         }

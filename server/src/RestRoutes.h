@@ -31,10 +31,11 @@ private:
     // The table of the path and its parsed query, or nothing after replying.
     [[nodiscard]] std::optional<rest::Query> tableQuery(const http::Request& request,
                                                         http::Response& response) const;
+    enum class Effect { Reads, Writes };
     // Runs the statement and replies with its JSON, or with the database's
     // error in PostgREST's form.
-    void runAndReply(const Identity& identity, const pg::Statement& statement, int emptyStatus,
-                     http::Response& response);
+    void runAndReply(const Identity& identity, const pg::Statement& statement, int status,
+                     Effect effect, http::Response& response);
 
     pg::Pool& pool_;
     const Keys& keys_;

@@ -40,6 +40,22 @@ std::string whereClause(const Query& query, pg::Params& params) {
     return conditions.empty() ? std::string() : " where " + joined(conditions, " and ");
 }
 
+// The rows of `source` (a relation named in the WITH list before) as one JSON
+// array, null when larger than the cap, with their count and the array's
+// size. Each row's JSON is made once and measured before the array is.
+std::string sizedArray(const std::string& source) {
+    return ", pgrst_json as materialized (select row_number() over () as pgrst_n, "
+           "to_json(pgrst_row)::text as pgrst_text from " +
+           source +
+           " pgrst_row) "
+           "select case when pgrst_size.bytes <= " +
+           std::to_string(maxReplyBytes) +
+           " then (select '[' || coalesce(string_agg(pgrst_text, ',' order by pgrst_n), '') "
+           "|| ']' from pgrst_json) end, pgrst_size.rows, pgrst_size.bytes "
+           "from (select count(*) as rows, 1 + coalesce(sum(octet_length(pgrst_text) + 1), 1) "
+           "as bytes from pgrst_json) pgrst_size";
+}
+
 std::vector<std::string> qualifiedColumns(const Query& query) {
     std::vector<std::string> columns;
     for (const auto& column : query.select) {
@@ -60,8 +76,7 @@ pg::Statement selectStatement(const Query& query) {
         query.limit && std::stoi(*query.limit) < maxRows ? *query.limit : std::to_string(maxRows);
     statement.params.emplace_back(limit);
     sql += " limit $" + std::to_string(statement.params.size()) + "::bigint";
-    statement.sql =
-        "select coalesce(json_agg(pgrst_rows), '[]')::text, count(*) from (" + sql + ") pgrst_rows";
+    statement.sql = "with pgrst_rows as (" + sql + ")" + sizedArray("pgrst_rows");
     return statement;
 }
 
@@ -77,9 +92,9 @@ pg::Statement updateStatement(const Query& query, const std::vector<std::string>
     const auto returning = representation ? joined(qualifiedColumns(query), ", ") : "1";
     statement.sql = "with pgrst_rows as (update " + table + " set " + joined(assignments, ", ") +
                     " from json_populate_record(null::" + table + ", $1::json) as pgrst_body" +
-                    whereClause(query, statement.params) + " returning " + returning + ") select " +
-                    (representation ? "coalesce(json_agg(pgrst_rows), '[]')::text" : "''::text") +
-                    ", count(*) from pgrst_rows";
+                    whereClause(query, statement.params) + " returning " + returning + ")" +
+                    (representation ? sizedArray("pgrst_rows")
+                                    : " select ''::text, count(*), 0 from pgrst_rows");
     return statement;
 }
 
@@ -90,10 +105,17 @@ pg::Statement procedureStatement(const Procedure& procedure, const std::string& 
         named.push_back(quoted(argument) + " := pgrst_args." + quoted(argument));
         declared.push_back(quoted(argument) + " " + type);
     }
-    return {"select public." + quoted(procedure.name) + "(" + joined(named, ", ") +
-                ")::text, 1 from json_to_record($1::json) as pgrst_args(" + joined(declared, ", ") +
-                ")",
+    const auto cap = std::to_string(maxReplyBytes);
+    return {"with pgrst_call as materialized (select public." + quoted(procedure.name) + "(" +
+                joined(named, ", ") +
+                ")::text as pgrst_text from json_to_record($1::json) as pgrst_args(" +
+                joined(declared, ", ") + ")) select case when octet_length(pgrst_text) <= " + cap +
+                " then pgrst_text end, 1, octet_length(pgrst_text) from pgrst_call",
             {bodyJson}};
+}
+
+bool tooLarge(const pg::Result& result) {
+    return result.rows() > 0 && result.isNull(0, 0) && !result.isNull(0, 2);
 }
 
 } // namespace vt::server::rest

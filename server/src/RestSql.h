@@ -9,12 +9,19 @@
 #include <vector>
 
 // SQL for the gateway's requests. Identifiers come from the catalog, values
-// travel as parameters. Every statement yields one row: the reply's JSON text
-// and the number of rows it holds.
+// travel as parameters. Every statement yields one row: the reply's JSON
+// text, the number of rows it holds and its size in bytes. The database
+// measures the reply first and leaves its text null when it is larger than
+// maxReplyBytes, so that an oversized reply never leaves the database.
 namespace vt::server::rest {
 
 // Rows a read returns at most, whatever its limit says.
 constexpr int maxRows = 1000;
+// A reply larger than this is refused rather than built and held.
+constexpr std::size_t maxReplyBytes = 1024 * 1024;
+
+// Whether the statement's result is a reply too large to send.
+[[nodiscard]] bool tooLarge(const pg::Result& result);
 
 [[nodiscard]] pg::Statement selectStatement(const Query& query);
 

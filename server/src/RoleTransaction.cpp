@@ -17,15 +17,25 @@ constexpr const char* setRole =
     "                                                      where datname = current_database())) "
     "       order by d.setdatabase) as s "
     " where split_part(s.setting, '=', 1) in ('statement_timeout', 'lock_timeout'))";
+
+pg::Statement claimsOf(const Identity& identity) {
+    return {setRole,
+            {identity.role, identity.claimsJson,
+             identity.headersJson.empty() ? std::string("{}") : identity.headersJson}};
+}
 } // namespace
 
 pg::Result runAs(pg::Connection& db, const Identity& identity, const pg::Statement& statement) {
-    const pg::Statement claims{
-        setRole,
-        {identity.role, identity.claimsJson,
-         identity.headersJson.empty() ? std::string("{}") : identity.headersJson}};
-    auto results = db.pipeline({claims, statement});
+    auto results = db.pipeline({claimsOf(identity), statement});
     return std::move(results.back());
+}
+
+pg::Result runAs(pg::Connection& db, const Identity& identity, const pg::Statement& statement,
+                 const std::function<bool(const pg::Result&)>& commitIf) {
+    auto results = db.pipeline({{"begin", {}}, claimsOf(identity), statement});
+    auto result = std::move(results.back());
+    db.exec(commitIf(result) ? "commit" : "rollback");
+    return result;
 }
 
 } // namespace vt::server

@@ -24,6 +24,14 @@ ApiClient::ApiClient(const BackendEnv& env)
     client_->set_read_timeout(30, 0);
 }
 
+ApiClient::ApiClient(const BackendEnv& env, quint16 port)
+    : client_(std::make_unique<httplib::Client>("127.0.0.1", port)),
+      anonKey_(env.anonKey().toUtf8()) {
+    client_->set_url_encode(false);
+    client_->set_keep_alive(true);
+    client_->set_read_timeout(30, 0);
+}
+
 ApiClient::~ApiClient() = default;
 
 ApiReply ApiClient::send(const QByteArray& method, const QByteArray& path,

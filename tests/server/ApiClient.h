@@ -32,6 +32,8 @@ using Headers = QList<QPair<QByteArray, QByteArray>>;
 class ApiClient {
 public:
     explicit ApiClient(const BackendEnv& env);
+    // The same backend's keys, served by another server on this host.
+    ApiClient(const BackendEnv& env, quint16 port);
     ~ApiClient();
 
     // A request as the app's request layer sends it: JSON content type,

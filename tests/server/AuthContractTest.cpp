@@ -204,7 +204,7 @@ private slots:
         expectError(reply, 422, "otp_disabled");
     }
 
-    void refreshRotatesAndKeepsTheActiveTokenAndItsParent() {
+    void refreshRotatesAndTakesBackTheTokenRotatedLast() {
         const auto user = backend->accounts.signIn("rotate");
         QVERIFY(user.signedIn());
         const auto sessionId = tokenClaims(user.accessToken)["session_id"].toString();
@@ -233,22 +233,80 @@ private slots:
         // Any rotated token within the reuse interval does too.
         const auto withinInterval = refresh(second);
         QCOMPARE(withinInterval.status, 200);
-        const auto fourth = withinInterval.object()["refresh_token"].toString();
-        QVERIFY(!fourth.isEmpty());
+        QVERIFY(!withinInterval.object()["refresh_token"].toString().isEmpty());
+        // Every rotated token of a live session is kept, so that a replay of
+        // any of them is recognised.
+        const auto kept = backend->db.exec(
+            "select count(*) from auth.refresh_tokens where session_id = $1::uuid", {sessionId});
+        QVERIFY(kept.ok);
+        QCOMPARE(kept.rows.value(0).value(0), "4");
+    }
 
-        // Only the active token and its parent are kept: an older one is
-        // unknown, and refused without touching the session.
+    // A token rotated two or more times ago, presented after the reuse
+    // interval, is a replay: refused as already used, and the session ends.
+    void replayedOldTokenEndsTheSession_data() {
+        QTest::addColumn<int>("rotationsSince");
+        QTest::newRow("two rotations old") << 2;
+        QTest::newRow("five rotations old") << 5;
+    }
+    void replayedOldTokenEndsTheSession() {
+        QFETCH(int, rotationsSince);
+        const auto user = backend->accounts.signIn("replay");
+        QVERIFY(user.signedIn());
+        const auto sessionId = tokenClaims(user.accessToken)["session_id"].toString();
+        QString active = user.refreshToken;
+        QString accessToken = user.accessToken;
+        for (int i = 0; i < rotationsSince; ++i) {
+            const auto renewed = refresh(active);
+            QCOMPARE(renewed.status, 200);
+            active = renewed.object()["refresh_token"].toString();
+            accessToken = renewed.object()["access_token"].toString();
+        }
         QVERIFY(backend->db
                     .exec("update auth.refresh_tokens set updated_at = updated_at - "
                           "interval '11 seconds' where session_id = $1::uuid and revoked",
                           {sessionId})
                     .ok);
-        const auto kept = backend->db.exec(
+
+        expectError(refresh(user.refreshToken), 400, "refresh_token_already_used");
+        const auto renewal = refresh(active);
+        QCOMPARE(renewal.status, 400);
+        QVERIFY(renewal.object()["error_code"].toString().startsWith("refresh_token_"));
+        expectError(backend->api.send("GET", "/auth/v1/user", {}, accessToken), 403,
+                    "session_not_found");
+        const auto left = backend->db.exec(
             "select count(*) from auth.refresh_tokens where session_id = $1::uuid", {sessionId});
+        QVERIFY(left.ok);
+        QCOMPARE(left.rows.value(0).value(0), "0");
+    }
+
+    // Revoked tokens are removed a day after their rotation, a few with each
+    // renewal, as the hosted service cleans them up.
+    void revokedTokensGoAfterADay() {
+        const auto user = backend->accounts.signIn("cleanup");
+        QVERIFY(user.signedIn());
+        const auto sessionId = tokenClaims(user.accessToken)["session_id"].toString();
+        QString active = user.refreshToken;
+        for (int i = 0; i < 3; ++i) {
+            const auto renewed = refresh(active);
+            QCOMPARE(renewed.status, 200);
+            active = renewed.object()["refresh_token"].toString();
+        }
+        QVERIFY(backend->db
+                    .exec("update auth.refresh_tokens set updated_at = updated_at - "
+                          "interval '25 hours' where session_id = $1::uuid and revoked",
+                          {sessionId})
+                    .ok);
+        QCOMPARE(refresh(active).status, 200);
+        const auto kept = backend->db.exec(
+            "select count(*), count(*) filter (where revoked) from auth.refresh_tokens "
+            "where session_id = $1::uuid",
+            {sessionId});
         QVERIFY(kept.ok);
-        QCOMPARE(kept.rows.value(0).value(0), "2");
+        // The token just rotated, and its successor.
+        QCOMPARE(kept.rows.value(0), (QStringList{"2", "1"}));
+        // A token past the window is unknown; the session lives on.
         expectError(refresh(user.refreshToken), 400, "refresh_token_not_found");
-        QCOMPARE(refresh(fourth).status, 200);
     }
 
     void rotatedTokenAfterTheIntervalIsRefusedUnlessLast() {

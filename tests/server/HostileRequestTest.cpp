@@ -131,18 +131,6 @@ private:
                token.toUtf8() + "\r\n\r\n";
     }
 
-    // Vaults written straight into the table, past the API and its triggers.
-    bool insertVaults(const QString& userId, int count, int noteBytes) const {
-        return backend->db.exec("set session_replication_role = replica").ok &&
-               backend->db
-                   .exec("insert into public.vaults (owner_id, name, note, delay_duration_ms, "
-                         "flow_position) select $1::uuid, 'bulk', repeat('n', $2::int), 600000, "
-                         "'intro' from generate_series(1, $3::int)",
-                         {userId, QString::number(noteBytes), QString::number(count)})
-                   .ok &&
-               backend->db.exec("reset session_replication_role").ok;
-    }
-
     void removeVaults(const QString& userId) const {
         backend->db.exec("delete from public.vaults where owner_id = $1::uuid", {userId});
     }
@@ -315,7 +303,7 @@ private slots:
     void readsAreCappedInRowsAndBytes() {
         const auto owner = backend->accounts.signIn("hostile-rows");
         QVERIFY(owner.signedIn());
-        QVERIFY(insertVaults(owner.userId, 1100, 2000));
+        QVERIFY(vault::insertBulk(backend->db, owner.userId, 1100, 2000));
         const auto rows = exchange(getRequest("/rest/v1/vaults?select=id", owner.accessToken));
         const auto listed = QJsonDocument::fromJson(rows.body).array().size();
         qInfo("figure: 1100 rows owned, a read returns %lld rows", static_cast<long long>(listed));
@@ -340,7 +328,7 @@ private slots:
         QVERIFY2(beside.problem().isEmpty(), qPrintable(beside.problem()));
         const auto owner = backend->accounts.signIn("hostile-unread");
         QVERIFY(owner.signedIn());
-        QVERIFY(insertVaults(owner.userId, 450, 2000)); // a reply of about 0.9 MB
+        QVERIFY(vault::insertBulk(backend->db, owner.userId, 450, 2000)); // a reply of about 0.9 MB
         const auto request = getRequest("/rest/v1/vaults?select=id,note", owner.accessToken);
         // Raw sockets with a small receive buffer, never read.
         std::vector<int> unread;
@@ -523,9 +511,9 @@ private slots:
         QVERIFY(!lines.contains(marker));
     }
 
-    // One session renewed in a loop: renewals are limited and only two of
-    // its tokens are kept.
-    void sessionRenewalsAreLimitedAndPruned() {
+    // One session renewed in a loop: renewals are limited, and so are the
+    // tokens it leaves (each kept for the day that a replay is recognised).
+    void sessionRenewalsAreLimited() {
         const ServerBeside beside(backend->env, {"--token-refreshes", "10"});
         QVERIFY2(beside.problem().isEmpty(), qPrintable(beside.problem()));
         const auto renewing = backend->accounts.signIn("hostile-renew");
@@ -553,7 +541,7 @@ private slots:
               renewed, limited, qPrintable(kept.rows.value(0).value(0)));
         QCOMPARE(renewed, 10);
         QCOMPARE(limited, 20);
-        QCOMPARE(kept.rows.value(0).value(0), "2");
+        QCOMPARE(kept.rows.value(0).value(0), "11");
     }
 
     // Any transfer coding but chunked alone leaves the body's end unknown:

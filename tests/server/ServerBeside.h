@@ -23,6 +23,7 @@ public:
     // Why it did not start, or empty once it serves.
     [[nodiscard]] QString problem() const { return problem_; }
     [[nodiscard]] quint16 port() const { return port_; }
+    [[nodiscard]] qint64 pid() const { return process_.processId(); }
     [[nodiscard]] QString mailbox() const { return mailbox_; }
 
 private:

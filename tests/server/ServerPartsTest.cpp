@@ -1,9 +1,10 @@
 // The server's small parts that guard it against hostile requests, without
 // a backend: the nesting check, target decoding, log escaping and its rate
 // limit, the rate limiter, routing, the connection table, the work queue's
-// turns and the REST query checks.
+// turns, the REST query checks and the statuses of database errors.
 #include "ClientAddress.h"
 #include "ConnectionTable.h"
+#include "DatabaseErrors.h"
 #include "Identity.h"
 #include "JsonDepth.h"
 #include "Log.h"
@@ -30,6 +31,29 @@ class ServerPartsTest : public QObject {
     Q_OBJECT
 
 private slots:
+    // The database going away is a 503, whatever it says on its way out;
+    // only errors about the caller's rights are 401 or 403.
+    void databaseErrorsGetPostgrestStatuses_data() {
+        QTest::addColumn<QString>("sqlstate");
+        QTest::addColumn<bool>("anonymous");
+        QTest::addColumn<int>("status");
+        QTest::newRow("admin shutdown") << "57P01" << false << 503;
+        QTest::newRow("crash shutdown") << "57P02" << false << 503;
+        QTest::newRow("cannot connect now") << "57P03" << false << 503;
+        QTest::newRow("connection failure") << "08006" << false << 503;
+        QTest::newRow("too many connections") << "53300" << false << 503;
+        QTest::newRow("statement cancelled") << "57014" << false << 500;
+        QTest::newRow("no privilege, signed in") << "42501" << false << 403;
+        QTest::newRow("no privilege, anonymous") << "42501" << true << 401;
+        QTest::newRow("start_fast refusal") << "PT409" << false << 409;
+    }
+    void databaseErrorsGetPostgrestStatuses() {
+        QFETCH(QString, sqlstate);
+        QFETCH(bool, anonymous);
+        QFETCH(int, status);
+        QCOMPARE(statusForSqlState(sqlstate.toStdString(), anonymous), status);
+    }
+
     void nestingIsBounded_data() {
         QTest::addColumn<QByteArray>("text");
         QTest::addColumn<bool>("within");

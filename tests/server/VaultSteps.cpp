@@ -64,4 +64,14 @@ bool endFast(const SuperuserDb& db, const QString& id) {
     return outcome.ok;
 }
 
+bool insertBulk(const SuperuserDb& db, const QString& userId, int count, int noteBytes) {
+    return db.exec("set session_replication_role = replica").ok &&
+           db.exec("insert into public.vaults (owner_id, name, note, delay_duration_ms, "
+                   "flow_position) select $1::uuid, 'bulk', repeat('n', $2::int), 600000, "
+                   "'intro' from generate_series(1, $3::int)",
+                   {userId, QString::number(noteBytes), QString::number(count)})
+               .ok &&
+           db.exec("reset session_replication_role").ok;
+}
+
 } // namespace vt::test::vault

@@ -32,6 +32,9 @@ QString create(const ApiClient& api, const TestUser& user, const QString& pin,
 // Creates and locks a vault; returns its id (empty on failure).
 QString createLocked(const ApiClient& api, const TestUser& user, const QString& pin,
                      qint64 delayMs = tenMinutesMs);
+// Writes `count` never-locked vaults of the person straight into the table,
+// past the API and its triggers, each with a note of `noteBytes` bytes.
+bool insertBulk(const SuperuserDb& db, const QString& userId, int count, int noteBytes);
 // Moves the vault's lock moment back so that its fast ended a second ago.
 bool endFast(const SuperuserDb& db, const QString& id);
 

@@ -74,12 +74,12 @@ private:
     // A Start through the gateway from the loopback address, claiming to come
     // from `forwarded`.
     ApiReply startFastForwarded(const TestUser& user, const QByteArray& forwarded) const {
-        return backend->api.sendRaw(
-            "POST", "/functions/v1/start-fast", R"({"delay_duration_ms": 600000})",
-            {{"Content-Type", "application/json"},
-             {"apikey", backend->api.anonKey()},
-             {"Authorization", "Bearer " + user.accessToken.toUtf8()},
-             {"X-Forwarded-For", forwarded}});
+        return backend->api.sendRaw("POST", "/functions/v1/start-fast",
+                                    R"({"delay_duration_ms": 600000})",
+                                    {{"Content-Type", "application/json"},
+                                     {"apikey", backend->api.anonKey()},
+                                     {"Authorization", "Bearer " + user.accessToken.toUtf8()},
+                                     {"X-Forwarded-For", forwarded}});
     }
     // Moves every recorded take a window back, so that none counts any more.
     bool ageTakes() const {

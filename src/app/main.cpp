@@ -111,7 +111,8 @@ int main(int argc, char* argv[]) {
         if (auto* window = qobject_cast<QWindow*>(engine.rootObjects().constFirst()))
             vt::mac::hideTitleBar(*window);
         if (model.updater()->hasController())
-            vt::mac::addCheckForUpdatesItem([&model] { model.updater()->checkForUpdates(); });
+            vt::mac::addCheckForUpdatesItem([&model] { model.updater()->checkForUpdates(); },
+                                            [&model] { return model.updater()->canCheck(); });
     }
 #else
     // For measuring the app as a Mac user runs it: the simulated Mac's services stay, its

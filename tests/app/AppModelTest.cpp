@@ -52,6 +52,8 @@ struct Rig {
         mac.setAutomationStatus(0);
         model = std::make_unique<AppModel>(
             AppModel::Environment{mac, clock, supabase, store, framework, configComplete, false});
+        // The first Automation reading comes back from its own thread.
+        QTest::qWaitFor([this] { return !model->permissions()->automationQueryUnderWay(); });
     }
     void signIn() {
         auto verify = model->auth()->verify("me@example.com", "12345678");

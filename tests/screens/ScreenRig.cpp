@@ -21,6 +21,13 @@ ScreenRig::ScreenRig(Options options) {
     mac.setAutomationStatus(options.automationStatus);
     model_ = std::make_unique<AppModel>(AppModel::Environment{
         mac, clock, supabase, store, updates_, options.configComplete, options.devBuild});
+    waitForAutomationReading();
+}
+
+void ScreenRig::waitForAutomationReading() {
+    // Automation readings come back from a thread of their own.
+    QTest::qWaitFor([this] { return !model_->permissions()->automationQueryUnderWay(); });
+    settle();
 }
 
 ScreenRig::~ScreenRig() {
@@ -86,8 +93,10 @@ void ScreenRig::key(Qt::Key key) {
 void ScreenRig::pass(int seconds) {
     settle();
     QCoreApplication::sendPostedEvents(nullptr, QEvent::DeferredDelete);
-    if (seconds > 0)
+    if (seconds > 0) {
         clock.advance(std::chrono::seconds(seconds));
+        waitForAutomationReading();
+    }
     settle();
 }
 

@@ -97,7 +97,7 @@ Task<void> Permissions::query(QPointer<Permissions> self, MacServices* mac, bool
     }).detach();
     const std::optional<int> status = co_await answered.task();
     if (!self)
-        return;
+        co_return;
     self->querying_ = false;
     self->takeStatus(status);
     if (self->askPending_) {

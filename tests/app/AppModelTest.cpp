@@ -52,8 +52,12 @@ struct Rig {
         mac.setAutomationStatus(0);
         model = std::make_unique<AppModel>(
             AppModel::Environment{mac, clock, supabase, store, framework, configComplete, false});
-        // The first Automation reading comes back from its own thread.
-        QTest::qWaitFor([this] { return !model->permissions()->automationQueryUnderWay(); });
+    }
+    ~Rig() {
+        // Automation readings run on threads of their own and read the fake Mac: nothing
+        // goes before they are in.
+        if (!QTest::qWaitFor([this] { return !model->permissions()->automationQueryUnderWay(); }))
+            qWarning("an Automation reading never came back");
     }
     void signIn() {
         auto verify = model->auth()->verify("me@example.com", "12345678");
@@ -84,7 +88,7 @@ private slots:
         QCOMPARE(rig.model->screen(), Screen::SignIn);
         rig.signIn();
         rig.clock.advance(2s);
-        QCOMPARE(rig.model->screen(), Screen::FastFlow);
+        QTRY_COMPARE(rig.model->screen(), Screen::FastFlow);
 
         // Losing a permission brings the permissions screen back.
         rig.mac.accessibilityTrusted = false;
@@ -112,7 +116,7 @@ private slots:
         rig.transport.reply(204); // the logout
         rig.signIn();
         rig.clock.advance(2s);
-        QCOMPARE(rig.model->screen(), Screen::FastFlow);
+        QTRY_COMPARE(rig.model->screen(), Screen::FastFlow);
         QCOMPARE(flow->step(), FastFlow::Step(FastFlow::RecoveryCheck{}));
         QCOMPARE(flow->code(), std::optional<QString>("1234"));
     }

@@ -197,12 +197,14 @@ private slots:
             permissions.requestAccessibility();
             QCOMPARE(mac.prompts, 1);
             QCOMPARE(mac.opened, (std::vector<QUrl>{kAccessibilityPane, kAccessibilityPane}));
+            QVERIFY(queried(permissions));
         }
         // The next run of the app may prompt once more.
         Permissions nextRun(mac, clock);
         nextRun.requestAccessibility();
         QCOMPARE(mac.prompts, 2);
         QCOMPARE(mac.opened.size(), size_t(2));
+        QVERIFY(queried(nextRun));
     }
 
     void deniedAutomationOnlyOpensItsPane() {
@@ -220,6 +222,7 @@ private slots:
         QCOMPARE(mac.opened, std::vector<QUrl>{kAutomationPane});
         QCOMPARE(mac.asks(), 0);
         QCOMPARE(mac.log.size(), logged + 1); // the "open" alone
+        QVERIFY(queried(permissions));
     }
 
     void automationIsAskedOffTheMainThreadThenRead_data() {
@@ -270,6 +273,7 @@ private slots:
         mac.releaseAsks();
         QTRY_COMPARE(permissions.automation(), State::Denied);
         QCOMPARE(changes.size(), 1);
+        QVERIFY(queried(permissions));
     }
 
     // On a real Mac the question blocks until a person answers; quitting meanwhile must

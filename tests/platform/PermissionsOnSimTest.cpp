@@ -56,6 +56,7 @@ private slots:
         permissions.requestAutomation();
         QCOMPARE(mac.settingsPane(), QStringLiteral("Privacy_Automation"));
         QVERIFY(!privacy.consentQuestionOpen());
+        QTRY_VERIFY(!permissions.automationQueryUnderWay()); // it reads the Mac from its thread
     }
 
     void dontAllowReadsAsDenied() {
@@ -69,6 +70,7 @@ private slots:
         QTRY_VERIFY(!permissions.automationQueryUnderWay());
         permissions.requestAutomation();
         QTRY_COMPARE(permissions.automation(), State::Denied);
+        QTRY_VERIFY(!permissions.automationQueryUnderWay()); // it reads the Mac from its thread
     }
 };
 

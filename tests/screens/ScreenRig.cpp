@@ -26,14 +26,17 @@ ScreenRig::ScreenRig(Options options) {
 
 void ScreenRig::waitForAutomationReading() {
     // Automation readings come back from a thread of their own.
-    QTest::qWaitFor([this] { return !model_->permissions()->automationQueryUnderWay(); });
+    if (!QTest::qWaitFor([this] { return !model_->permissions()->automationQueryUnderWay(); }))
+        qWarning("an Automation reading never came back");
     settle();
 }
 
 ScreenRig::~ScreenRig() {
-    // The window goes before the models it shows.
+    // The window goes before the models it shows, and nothing before the Automation
+    // reading under way (it reads the fake Mac from its own thread) is in.
     delete window_;
     window_ = nullptr;
+    waitForAutomationReading();
 }
 
 QQuickWindow* ScreenRig::load() {

@@ -6,7 +6,7 @@
 Fails when the app exits or is killed before it reaches its event loop (shown by its
 first frame, which it reports on stderr as "first-frame <ns since the epoch>" with
 VANTORIA_REPORT_FIRST_FRAME set), when it does not run for the whole time, or when it
-does not end cleanly on SIGTERM. With a floor (a minimal Qt Quick window built the same
+does not end cleanly on SIGTERM (the floor may end by the signal itself). With a floor (a minimal Qt Quick window built the same
 way) the floor is launched too, and both times to the first frame are printed. What the
 processes write is shown as it comes, so a loader's complaint is in the log.
 """
@@ -22,7 +22,10 @@ FIRST_FRAME_LIMIT = float(os.environ.get("VANTORIA_LAUNCH_FIRST_FRAME_LIMIT", "3
 
 
 def launch(name, executable, seconds, must_end_cleanly):
+    # Off screen with Qt Quick's software renderer, as the start-up benchmark runs: a
+    # window that no screen shows still draws its frames.
     environment = dict(os.environ, QT_QPA_PLATFORM="offscreen", VANTORIA_REPORT_FIRST_FRAME="1")
+    environment.setdefault("QT_QUICK_BACKEND", "software")
     begin = time.time_ns()
     try:
         process = subprocess.Popen([executable], stdout=subprocess.DEVNULL,

@@ -16,7 +16,8 @@
 
 namespace vt::test {
 
-// A Mac made of settable answers that records what it was asked. `log` keeps the
+// A Mac made of settable answers that records what it was asked. Status queries read it
+// from other threads: it goes only once the monitor's queries are in. `log` keeps the
 // main-thread calls in order ("running <id>", "activate <id>", "frontmost",
 // "script <source>", "trusted", "prompt", "locate <id>", "launch <url>", "open <url>");
 // status queries come from other threads and are counted apart (reads and asks), noting

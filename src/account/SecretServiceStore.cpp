@@ -42,8 +42,8 @@ bool SecretServiceStore::save(const QByteArray& bytes, const QString& account) {
                                           "application/octet-stream");
     GError* error = nullptr;
     const bool stored = secret_password_store_binary_sync(
-        schema(), SECRET_COLLECTION_DEFAULT, "Vantoria sign-in", value, nullptr, &error,
-        "service", kService, "account", name.constData(), nullptr);
+        schema(), SECRET_COLLECTION_DEFAULT, "Vantoria sign-in", value, nullptr, &error, "service",
+        kService, "account", name.constData(), nullptr);
     secret_value_unref(value);
     dropError(error);
     return stored;

@@ -85,10 +85,9 @@ private:
     State automation_ = State::Checking;
     bool askedAccessibility_ = false; // this run only: a new run may prompt once more
     bool launching_ = false;
-    bool querying_ = false;    // an Automation query is under way
-    bool askPending_ = false;  // asked for while a reading was under way
-    bool denialSeen_ = false;  // this run: a query answered "not permitted"
-
+    bool querying_ = false;   // an Automation query is under way
+    bool askPending_ = false; // asked for while a reading was under way
+    bool denialSeen_ = false; // this run: a query answered "not permitted"
 };
 
 } // namespace vt

@@ -85,7 +85,8 @@ private slots:
     void anAbsentTargetIsNotRunning() {
         std::optional<int> status;
         std::thread([this, &status] {
-            status = mac.automationStatus(QStringLiteral("app.vantoria.no-such-application"), false);
+            status =
+                mac.automationStatus(QStringLiteral("app.vantoria.no-such-application"), false);
         }).join();
         QCOMPARE(status, std::optional<int>(automation_status::kTargetNotRunning));
     }

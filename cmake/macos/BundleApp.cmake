@@ -1,6 +1,8 @@
-# Makes the app target a macOS bundle: Info.plist from the build's settings, Sparkle in
-# Contents/Frameworks found through the rpath, and a `deploy` target running macdeployqt.
+# Makes the app target a macOS bundle: Info.plist from the build's settings, the icon
+# drawn from the app's mark, Sparkle in Contents/Frameworks found through the rpath, and
+# a `deploy` target that puts Qt and every other library the app loads into the bundle.
 include(${CMAKE_CURRENT_LIST_DIR}/BundleFiles.cmake)
+find_package(Python3 REQUIRED COMPONENTS Interpreter)
 
 set(VANTORIA_UPDATE_FEED_PUBLIC_KEY "" CACHE STRING "Sparkle's EdDSA public key of the update feed")
 
@@ -13,6 +15,15 @@ function(vantoria_macos_bundle target)
     MACOSX_BUNDLE_INFO_PLIST ${dir}/Info.plist
     BUILD_RPATH "@executable_path/../Frameworks"
     INSTALL_RPATH "@executable_path/../Frameworks")
+  # The icon: the sign-in screen's mark, resampled into an .icns at build time.
+  set(mark ${PROJECT_SOURCE_DIR}/src/screens/signin/images/AppIcon.png)
+  add_custom_command(OUTPUT ${dir}/Vantoria.icns
+    COMMAND ${Python3_EXECUTABLE} ${VANTORIA_MACOS_DIR}/make-icns.py ${mark} ${dir}/Vantoria.icns
+    DEPENDS ${mark} ${VANTORIA_MACOS_DIR}/make-icns.py
+    COMMENT "Drawing the app icon from its mark"
+    VERBATIM)
+  target_sources(${target} PRIVATE ${dir}/Vantoria.icns)
+  set_source_files_properties(${dir}/Vantoria.icns PROPERTIES MACOSX_PACKAGE_LOCATION Resources)
   # The checked file goes into the bundle exactly as written (the bundle generator
   # would expand ${…} and @…@ in values a second time), and Sparkle beside the app.
   add_custom_command(TARGET ${target} POST_BUILD
@@ -23,10 +34,24 @@ function(vantoria_macos_bundle target)
       $<TARGET_BUNDLE_CONTENT_DIR:${target}>/Frameworks/Sparkle.framework
     VERBATIM)
 
+  # macdeployqt takes the QML modules the app's own QML imports (not the simulated
+  # Mac's), then the libraries it skips (those loaded through @loader_path, such as
+  # Homebrew ICU's data library) are taken from beside ICU, and the result is checked.
   find_program(MACDEPLOYQT macdeployqt HINTS ${QT6_INSTALL_PREFIX}/${QT6_INSTALL_BINS} REQUIRED)
+  set(search)
+  foreach(library ICU::uc ICU::i18n ICU::data)
+    if(TARGET ${library})
+      list(APPEND search $<TARGET_FILE_DIR:${library}>)
+    endif()
+  endforeach()
+  set(libraries ${VANTORIA_MACOS_DIR}/bundle-libraries.py)
   add_custom_target(deploy
-    COMMAND ${MACDEPLOYQT} $<TARGET_BUNDLE_DIR:${target}> -qmldir=${PROJECT_SOURCE_DIR}/src
+    COMMAND ${MACDEPLOYQT} $<TARGET_BUNDLE_DIR:${target}>
+      -qmldir=${PROJECT_SOURCE_DIR}/src/app -qmldir=${PROJECT_SOURCE_DIR}/src/screens
       -always-overwrite
+    COMMAND ${Python3_EXECUTABLE} ${libraries} complete $<TARGET_BUNDLE_DIR:${target}> ${search}
+    COMMAND ${Python3_EXECUTABLE} ${libraries} check $<TARGET_BUNDLE_DIR:${target}>
     DEPENDS ${target}
-    COMMENT "Putting Qt into the bundle")
+    COMMENT "Putting Qt and every library the app loads into the bundle"
+    VERBATIM)
 endfunction()

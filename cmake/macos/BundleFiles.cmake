@@ -3,6 +3,7 @@
 # that runs on any machine.
 
 set(VANTORIA_MACOS_DIR ${CMAKE_CURRENT_LIST_DIR})
+include(${CMAKE_CURRENT_LIST_DIR}/MinimumSystem.cmake)
 
 # Escapes text for an XML string element.
 function(vantoria_xml_escape out value)
@@ -18,7 +19,9 @@ endfunction()
 # DIR/Vantoria.entitlements from the settings VANTORIA_SUPABASE_URL,
 # VANTORIA_SUPABASE_ANON_KEY, VANTORIA_DEV_BUILD, VANTORIA_UPDATE_FEED_URL and
 # VANTORIA_UPDATE_FEED_PUBLIC_KEY. They are read as variables, never passed as
-# arguments, so a semicolon in a value stays a semicolon.
+# arguments, so a semicolon in a value stays a semicolon. LSMinimumSystemVersion is the
+# deployment target the code is compiled for (CMAKE_OSX_DEPLOYMENT_TARGET), so the two
+# cannot disagree.
 function(vantoria_write_bundle_files)
   cmake_parse_arguments(B "" "DIR;EXECUTABLE;VERSION" "" ${ARGN})
   set(url "${VANTORIA_SUPABASE_URL}")
@@ -45,7 +48,15 @@ function(vantoria_write_bundle_files)
   vantoria_xml_escape(VT_PLIST_EXECUTABLE "${B_EXECUTABLE}")
   set(VT_PLIST_IDENTIFIER "app.vantoria.Vantoria")
   vantoria_xml_escape(VT_PLIST_VERSION "${B_VERSION}")
-  set(VT_PLIST_MINIMUM_SYSTEM "14.0")
+  set(minimum "${CMAKE_OSX_DEPLOYMENT_TARGET}")
+  if("${minimum}" STREQUAL "")
+    set(minimum "${VANTORIA_MACOS_MINIMUM}")
+  endif()
+  if(NOT minimum MATCHES "^[0-9]+(\\.[0-9]+)*$")
+    message(FATAL_ERROR "The minimum macOS version '${minimum}' is not a version number")
+  endif()
+  set(VT_PLIST_MINIMUM_SYSTEM "${minimum}")
+  set(VT_PLIST_ICON_FILE "Vantoria.icns")
   vantoria_xml_escape(VT_PLIST_SUPABASE_URL "${url}")
   vantoria_xml_escape(VT_PLIST_SUPABASE_ANON_KEY "${key}")
   vantoria_xml_escape(VT_PLIST_FEED_URL "${feed}")

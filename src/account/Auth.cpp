@@ -4,6 +4,7 @@
 #include "TokenResponse.h"
 #include "core/Spawn.h"
 
+#include <QDebug>
 #include <QJsonObject>
 #include <QPointer>
 
@@ -160,7 +161,9 @@ void Auth::signOut() {
 
 void Auth::store(const Session& session) {
     session_ = session;
-    store_.save(session.toStoredForm(), kAccountName);
+    // Signed in either way; only the next launch would have to sign in again.
+    if (!store_.save(session.toStoredForm(), kAccountName))
+        qWarning("The secure store did not keep the session; the next launch asks to sign in");
     setState(SignedIn{session.email});
 }
 

@@ -9,9 +9,9 @@ namespace vt {
 // Keeps items for this run only: for tests, and for a machine without a Secret Service.
 class MemoryStore final : public SecureStore {
 public:
-    void save(const QByteArray& bytes, const QString& account) override {
-        remove(account);
+    bool save(const QByteArray& bytes, const QString& account) override {
         items_.insert(account, bytes);
+        return true;
     }
     std::optional<QByteArray> load(const QString& account) override {
         const auto found = items_.constFind(account);

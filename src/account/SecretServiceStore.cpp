@@ -34,18 +34,19 @@ void dropError(GError* error) {
 
 } // namespace
 
-void SecretServiceStore::save(const QByteArray& bytes, const QString& account) {
+bool SecretServiceStore::save(const QByteArray& bytes, const QString& account) {
     remove(account);
     const QByteArray name = account.toUtf8();
     // An empty blob still needs a valid pointer; the length says how much to keep.
     SecretValue* value = secret_value_new(bytes.isEmpty() ? "" : bytes.constData(), bytes.size(),
                                           "application/octet-stream");
     GError* error = nullptr;
-    secret_password_store_binary_sync(schema(), SECRET_COLLECTION_DEFAULT, "Vantoria sign-in",
-                                      value, nullptr, &error, "service", kService, "account",
-                                      name.constData(), nullptr);
+    const bool stored = secret_password_store_binary_sync(
+        schema(), SECRET_COLLECTION_DEFAULT, "Vantoria sign-in", value, nullptr, &error, "service",
+        kService, "account", name.constData(), nullptr);
     secret_value_unref(value);
     dropError(error);
+    return stored;
 }
 
 std::optional<QByteArray> SecretServiceStore::load(const QString& account) {

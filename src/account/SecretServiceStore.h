@@ -11,7 +11,7 @@ class SecretServiceStore final : public SecureStore {
 public:
     static constexpr const char* kService = "app.vantoria.Vantoria";
 
-    void save(const QByteArray& bytes, const QString& account) override;
+    bool save(const QByteArray& bytes, const QString& account) override;
     std::optional<QByteArray> load(const QString& account) override;
     void remove(const QString& account) override;
 };

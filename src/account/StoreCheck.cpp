@@ -15,8 +15,7 @@ bool storeKeepsItems(SecureStore& store) {
     QByteArray probe(16, Qt::Uninitialized);
     QRandomGenerator::system()->fillRange(reinterpret_cast<quint32*>(probe.data()),
                                           probe.size() / qsizetype(sizeof(quint32)));
-    store.save(probe, account);
-    const bool kept = store.load(account) == probe;
+    const bool kept = store.save(probe, account) && store.load(account) == probe;
     store.remove(account);
     return kept;
 }

@@ -77,7 +77,9 @@ int main(int argc, char* argv[]) {
 #if defined(Q_OS_MACOS)
     vt::mac::KeychainStore keychain;
     vt::mac::SparkleUpdateFramework updates(config.updateFeedURL);
-    vt::mac::MacServicesMac mac;
+    // Lives for the whole process, never destroyed: Automation queries run on threads of
+    // their own that nothing waits for at exit, and may still be calling it then.
+    vt::mac::MacServicesMac& mac = *new vt::mac::MacServicesMac;
 #else
     vt::SecretServiceStore keychain;
     vt::FeedUpdateFramework updates(transport, config.updateFeedURL, config.version);
@@ -111,7 +113,8 @@ int main(int argc, char* argv[]) {
         if (auto* window = qobject_cast<QWindow*>(engine.rootObjects().constFirst()))
             vt::mac::hideTitleBar(*window);
         if (model.updater()->hasController())
-            vt::mac::addCheckForUpdatesItem([&model] { model.updater()->checkForUpdates(); });
+            vt::mac::addCheckForUpdatesItem([&model] { model.updater()->checkForUpdates(); },
+                                            [&model] { return model.updater()->canCheck(); });
     }
 #else
     // For measuring the app as a Mac user runs it: the simulated Mac's services stay, its

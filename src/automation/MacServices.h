@@ -41,8 +41,9 @@ inline constexpr int kWouldNeedConsent = -1744; // errAEEventWouldRequireUserCon
 } // namespace automation_status
 
 // The Mac's services that the keystroke driver and the permission monitor use. Every
-// operation is called on the main thread, except automationStatus(), which may be called
-// from any thread and, when asking, may block it until the user has answered.
+// operation is called on the main thread, except automationStatus(), which is never
+// called there: it may take arbitrarily long and, when asking, blocks its thread until
+// the user has answered.
 class MacServices {
 public:
     virtual ~MacServices() = default;
@@ -71,8 +72,9 @@ public:
     virtual bool promptForAccessibility() = 0;
 
     // The status of sending any Apple event to the application (see automation_status),
-    // asking the user first when `askUser` is set and no answer is on record. None when no
-    // Apple-event address can be made for the identifier.
+    // asking the user first when `askUser` is set and no answer is on record; only the
+    // asking call may show the system's dialog. None when no Apple-event address can be
+    // made for the identifier. Off the main thread only.
     [[nodiscard]] virtual std::optional<int> automationStatus(const QString& bundleIdentifier,
                                                               bool askUser) = 0;
 };

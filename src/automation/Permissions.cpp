@@ -19,12 +19,10 @@ Permissions::Permissions(MacServices& mac, Clock& clock, QObject* parent)
 void Permissions::refresh() {
     const bool wasAllGranted = allGranted();
     setAccessibility(mac_.isAccessibilityTrusted());
-    if (const auto state = automationState(mac_, false))
-        setAutomation(*state);
-    else
-        launchSystemEvents(); // not running: the state stays as it was
     if (allGranted() != wasAllGranted)
         emit allGrantedChanged();
+    if (!querying_)
+        startQuery(false);
 }
 
 void Permissions::requestAccessibility() {
@@ -42,10 +40,13 @@ void Permissions::requestAutomation() {
         return;
     }
     launchSystemEvents();
-    spawn(askThenRefresh(this, &mac_), "automation question");
+    if (querying_)
+        askPending_ = true; // asked once the reading under way is in
+    else
+        startQuery(true);
 }
 
-std::optional<Permissions::State> Permissions::stateForStatus(int status) {
+std::optional<Permissions::State> Permissions::stateForStatus(int status, bool denialSeen) {
     switch (status) {
     case automation_status::kGranted:
         return State::Granted;
@@ -53,16 +54,28 @@ std::optional<Permissions::State> Permissions::stateForStatus(int status) {
         return State::Denied;
     case automation_status::kTargetNotRunning:
         return std::nullopt;
+    case automation_status::kWouldNeedConsent:
+        return denialSeen ? State::Denied : State::NotAsked;
     default:
-        return State::NotAsked; // among them "would need consent"
+        return State::NotAsked;
     }
 }
 
-std::optional<Permissions::State> Permissions::automationState(MacServices& mac, bool ask) {
-    const auto status = mac.automationStatus(kSystemEventsBundleID, ask);
-    if (!status)
-        return std::nullopt; // no address for System Events
-    return stateForStatus(*status);
+void Permissions::startQuery(bool ask) {
+    querying_ = true;
+    spawn(query(this, &mac_, ask), ask ? "automation question" : "automation reading");
+}
+
+void Permissions::takeStatus(std::optional<int> status) {
+    const bool wasAllGranted = allGranted();
+    if (status && *status == automation_status::kNotPermitted)
+        denialSeen_ = true;
+    if (const auto state = status ? stateForStatus(*status, denialSeen_) : std::nullopt)
+        setAutomation(*state);
+    else
+        launchSystemEvents(); // not running, or no address: the state stays as it was
+    if (allGranted() != wasAllGranted)
+        emit allGrantedChanged();
 }
 
 Task<void> Permissions::poll(QPointer<Permissions> self, Clock* clock) {
@@ -73,18 +86,29 @@ Task<void> Permissions::poll(QPointer<Permissions> self, Clock* clock) {
     }
 }
 
-Task<void> Permissions::askThenRefresh(QPointer<Permissions> self, MacServices* mac) {
-    Completer<void> answered;
-    // The question may wait for the person, so it must not hold the main thread, and
-    // it runs on a thread of its own that nothing waits for: quitting while the dialog
-    // is up must not hang. It touches nothing of the monitor.
-    std::thread([mac, answered] {
-        automationState(*mac, true);
-        postToMainThread([answered]() mutable { answered.resolve(); });
+Task<void> Permissions::query(QPointer<Permissions> self, MacServices* mac, bool ask) {
+    Completer<std::optional<int>> answered;
+    // The question may wait for the person, and even a reading may take long, so neither
+    // holds the main thread. Each runs on a thread of its own that nothing waits for:
+    // quitting while the dialog is up must not hang. It touches nothing of the monitor.
+    std::thread([mac, ask, answered] {
+        const std::optional<int> status = mac->automationStatus(kSystemEventsBundleID, ask);
+        postToMainThread([answered, status]() mutable { answered.resolve(status); });
     }).detach();
-    co_await answered.task();
-    if (self)
+    const std::optional<int> status = co_await answered.task();
+    if (!self)
+        co_return;
+    self->querying_ = false;
+    self->takeStatus(status);
+    if (self->askPending_) {
+        self->askPending_ = false;
+        if (self->automation_ == State::Denied)
+            self->openSettings(kAutomationPane);
+        else
+            self->startQuery(true);
+    } else if (ask) {
         self->refresh();
+    }
 }
 
 void Permissions::launchSystemEvents() {

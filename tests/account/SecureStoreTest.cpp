@@ -17,7 +17,7 @@ namespace {
 // A store without a working back end: saves vanish (as with no Secret Service).
 class DroppingStore final : public SecureStore {
 public:
-    void save(const QByteArray&, const QString&) override {}
+    bool save(const QByteArray&, const QString&) override { return true; }
     std::optional<QByteArray> load(const QString&) override { return std::nullopt; }
     void remove(const QString&) override {}
 };
@@ -25,7 +25,7 @@ public:
 // A store that answers every load with the same old bytes, whatever was saved.
 class StaleStore final : public SecureStore {
 public:
-    void save(const QByteArray&, const QString&) override {}
+    bool save(const QByteArray&, const QString&) override { return true; }
     std::optional<QByteArray> load(const QString&) override { return QByteArray(16, 'x'); }
     void remove(const QString&) override {}
 };
@@ -79,7 +79,7 @@ private slots:
             binary.append(char(i));
         const QList<QByteArray> blobs = {QByteArray("{\"a\":1}"), QByteArray(""), binary};
         for (const QByteArray& blob : blobs) {
-            store->save(blob, account);
+            QVERIFY(store->save(blob, account));
             const auto loaded = store->load(account);
             QVERIFY(loaded.has_value());
             QCOMPARE(*loaded, blob);
@@ -95,9 +95,9 @@ private slots:
         auto store = make(kind);
         const QString a = QStringLiteral("account-a");
         const QString b = QStringLiteral("account-b");
-        store->save("first", a);
-        store->save("second", a);
-        store->save("other", b);
+        QVERIFY(store->save("first", a));
+        QVERIFY(store->save("second", a));
+        QVERIFY(store->save("other", b));
         QCOMPARE(store->load(a), std::optional<QByteArray>("second"));
         QCOMPARE(store->load(b), std::optional<QByteArray>("other"));
 

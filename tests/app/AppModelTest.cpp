@@ -53,6 +53,12 @@ struct Rig {
         model = std::make_unique<AppModel>(
             AppModel::Environment{mac, clock, supabase, store, framework, configComplete, false});
     }
+    ~Rig() {
+        // Automation readings run on threads of their own and read the fake Mac: nothing
+        // goes before they are in.
+        if (!QTest::qWaitFor([this] { return !model->permissions()->automationQueryUnderWay(); }))
+            qWarning("an Automation reading never came back");
+    }
     void signIn() {
         auto verify = model->auth()->verify("me@example.com", "12345678");
         transport.reply(200, "{\"access_token\":\"t\",\"refresh_token\":\"r\",\"expires_in\":3600,"
@@ -82,7 +88,7 @@ private slots:
         QCOMPARE(rig.model->screen(), Screen::SignIn);
         rig.signIn();
         rig.clock.advance(2s);
-        QCOMPARE(rig.model->screen(), Screen::FastFlow);
+        QTRY_COMPARE(rig.model->screen(), Screen::FastFlow);
 
         // Losing a permission brings the permissions screen back.
         rig.mac.accessibilityTrusted = false;
@@ -110,7 +116,7 @@ private slots:
         rig.transport.reply(204); // the logout
         rig.signIn();
         rig.clock.advance(2s);
-        QCOMPARE(rig.model->screen(), Screen::FastFlow);
+        QTRY_COMPARE(rig.model->screen(), Screen::FastFlow);
         QCOMPARE(flow->step(), FastFlow::Step(FastFlow::RecoveryCheck{}));
         QCOMPARE(flow->code(), std::optional<QString>("1234"));
     }

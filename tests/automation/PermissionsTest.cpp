@@ -31,6 +31,23 @@ int launches(const test::FakeMac& mac) {
                              [](const QString& entry) { return entry.startsWith("launch "); }));
 }
 
+// Until the Automation query under way has handed its status to the main thread.
+[[nodiscard]] bool queried(const Permissions& permissions) {
+    const bool done = QTest::qWaitFor([&] { return !permissions.automationQueryUnderWay(); }, 5000);
+    test::settle();
+    return done;
+}
+
+// Timer ticks, each with its reading taken.
+[[nodiscard]] bool tick(test::VirtualClock& clock, const Permissions& permissions, int ticks = 1) {
+    for (int i = 0; i < ticks; ++i) {
+        clock.advance(1s);
+        if (!queried(permissions))
+            return false;
+    }
+    return true;
+}
+
 } // namespace
 
 class PermissionsTest : public QObject {
@@ -42,16 +59,17 @@ private slots:
         Permissions permissions(mac, clock);
         QSignalSpy automationChanges(&permissions, &Permissions::automationChanged);
 
-        // Launch first, then the first reading.
+        // Launch first, then the first reading, which is not taken on the main thread.
         QCOMPARE(mac.log.at(0), "locate " + kSystemEvents);
         QVERIFY(mac.log.at(1).startsWith("launch "));
         QCOMPARE(mac.log.at(2), "trusted");
-        QCOMPARE(mac.log.at(3), "status " + kSystemEvents);
+        QVERIFY(queried(permissions));
+        QCOMPARE(mac.reads(), 1);
         QCOMPARE(permissions.automation(), State::Checking);
 
         // Every tick reads again, but no second launch while one is under way.
-        clock.advance(3s);
-        QCOMPARE(count(mac.log, "status " + kSystemEvents), 4);
+        QVERIFY(tick(clock, permissions, 3));
+        QCOMPARE(mac.reads(), 4);
         QCOMPARE(launches(mac), 1);
         QCOMPARE(permissions.automation(), State::Checking);
 
@@ -60,8 +78,9 @@ private slots:
         mac.finishLaunch();
         test::settle();
         QCOMPARE(permissions.automation(), State::Checking);
-        clock.advance(1s);
+        QVERIFY(tick(clock, permissions));
         QCOMPARE(permissions.automation(), State::NotAsked);
+        QVERIFY(!mac.queriedOnMainThread());
         QCOMPARE(automationChanges.size(), 1);
         QCOMPARE(launches(mac), 1);
     }
@@ -70,9 +89,10 @@ private slots:
         test::VirtualClock clock;
         test::FakeMac mac;
         Permissions permissions(mac, clock);
+        QVERIFY(queried(permissions));
         mac.finishLaunch(); // reported, yet System Events still does not run
         test::settle();
-        clock.advance(1s);
+        QVERIFY(tick(clock, permissions));
         QCOMPARE(launches(mac), 2);
         QCOMPARE(permissions.automation(), State::Checking);
     }
@@ -82,7 +102,8 @@ private slots:
         test::FakeMac mac;
         mac.systemEventsLocation.reset();
         Permissions permissions(mac, clock);
-        clock.advance(2s);
+        QVERIFY(queried(permissions));
+        QVERIFY(tick(clock, permissions, 2));
         QCOMPARE(launches(mac), 0);
         QCOMPARE(count(mac.log, "locate " + kSystemEvents), 4); // constructor, first read, 2 ticks
         QCOMPARE(permissions.automation(), State::Checking);
@@ -109,12 +130,59 @@ private slots:
         test::FakeMac mac;
         mac.setAutomationStatus(status);
         Permissions permissions(mac, clock);
+        QVERIFY(queried(permissions));
         QCOMPARE(permissions.automation(), state);
         mac.finishLaunch();
         test::settle();
-        clock.advance(1s);
+        QVERIFY(tick(clock, permissions));
         QCOMPARE(permissions.automation(), state);
         QCOMPARE(launches(mac), launchesAfterATick);
+    }
+
+    // After a denial the reading (without asking) has been reported to answer "would need
+    // consent"; that must not read as "not asked", nor must it let a later ask go without
+    // a dialog instead of opening the pane.
+    void aDenialIsNotUndoneByWouldNeedConsent() {
+        test::VirtualClock clock;
+        test::FakeMac mac;
+        mac.setAutomationStatus(-1744);
+        Permissions permissions(mac, clock);
+        QVERIFY(queried(permissions));
+        mac.finishLaunch();
+        QCOMPARE(permissions.automation(), State::NotAsked);
+
+        mac.whileAsking = [&mac] { mac.setAutomationStatus(-1743); }; // Don't Allow
+        permissions.requestAutomation();
+        QVERIFY(queried(permissions));
+        QTRY_COMPARE(permissions.automation(), State::Denied);
+
+        mac.whileAsking = nullptr;
+        mac.setAutomationStatus(-1744); // what later readings answer
+        QVERIFY(tick(clock, permissions, 2));
+        QCOMPARE(permissions.automation(), State::Denied);
+        permissions.requestAutomation();
+        QCOMPARE(mac.opened, std::vector<QUrl>{kAutomationPane});
+        QCOMPARE(mac.asks(), 1);
+
+        // Switched on in System Settings: granted, whatever came before.
+        mac.setAutomationStatus(0);
+        QVERIFY(tick(clock, permissions));
+        QCOMPARE(permissions.automation(), State::Granted);
+        QVERIFY(!mac.queriedOnMainThread());
+    }
+
+    void anAskWaitsForTheReadingUnderWay() {
+        test::VirtualClock clock;
+        test::FakeMac mac;
+        mac.setAutomationStatus(-1744);
+        Permissions permissions(mac, clock);
+        mac.finishLaunch();
+        QVERIFY(permissions.automationQueryUnderWay()); // the constructor's reading
+        permissions.requestAutomation();
+        QVERIFY(queried(permissions));
+        QTRY_COMPARE(mac.asks(), 1);
+        QVERIFY(queried(permissions));
+        QCOMPARE(mac.reads(), 2); // the first reading, then the one after the answer
     }
 
     void accessibilityPromptsOncePerRunThenOpensItsPane() {
@@ -129,12 +197,14 @@ private slots:
             permissions.requestAccessibility();
             QCOMPARE(mac.prompts, 1);
             QCOMPARE(mac.opened, (std::vector<QUrl>{kAccessibilityPane, kAccessibilityPane}));
+            QVERIFY(queried(permissions));
         }
         // The next run of the app may prompt once more.
         Permissions nextRun(mac, clock);
         nextRun.requestAccessibility();
         QCOMPARE(mac.prompts, 2);
         QCOMPARE(mac.opened.size(), size_t(2));
+        QVERIFY(queried(nextRun));
     }
 
     void deniedAutomationOnlyOpensItsPane() {
@@ -142,6 +212,7 @@ private slots:
         test::FakeMac mac;
         mac.setAutomationStatus(-1743);
         Permissions permissions(mac, clock);
+        QVERIFY(queried(permissions));
         mac.finishLaunch();
         test::settle();
         const auto logged = mac.log.size();
@@ -151,6 +222,7 @@ private slots:
         QCOMPARE(mac.opened, std::vector<QUrl>{kAutomationPane});
         QCOMPARE(mac.asks(), 0);
         QCOMPARE(mac.log.size(), logged + 1); // the "open" alone
+        QVERIFY(queried(permissions));
     }
 
     void automationIsAskedOffTheMainThreadThenRead_data() {
@@ -169,6 +241,7 @@ private slots:
         test::FakeMac mac;
         mac.setAutomationStatus(statusBefore);
         Permissions permissions(mac, clock);
+        QVERIFY(queried(permissions));
         if (!launchUnderWay) {
             mac.finishLaunch();
             test::settle();
@@ -185,16 +258,22 @@ private slots:
         QCOMPARE(launches(mac), launchesAfter);
         QTRY_COMPARE(mac.asks(), 1);
         QVERIFY(mac.askedOffMainThread());
-        // The main thread goes on while the question waits for its answer.
-        const auto readsBefore = count(mac.log, "status " + kSystemEvents);
+        // The main thread goes on while the question waits for its answer; no Automation
+        // reading runs beside the question.
+        const auto trustReadsBefore = count(mac.log, "trusted");
+        const auto readsBefore = mac.reads();
         clock.advance(2s);
-        QCOMPARE(count(mac.log, "status " + kSystemEvents), readsBefore + 2);
+        test::settle();
+        QCOMPARE(count(mac.log, "trusted"), trustReadsBefore + 2);
+        QCOMPARE(mac.reads(), readsBefore);
+        QVERIFY(permissions.automationQueryUnderWay());
 
         // Once answered, the monitor reads again by itself, without waiting for a tick.
         QSignalSpy changes(&permissions, &Permissions::automationChanged);
         mac.releaseAsks();
         QTRY_COMPARE(permissions.automation(), State::Denied);
         QCOMPARE(changes.size(), 1);
+        QVERIFY(queried(permissions));
     }
 
     // On a real Mac the question blocks until a person answers; quitting meanwhile must
@@ -205,6 +284,7 @@ private slots:
         mac.setAutomationStatus(-1744);
         mac.holdAsks();
         auto permissions = std::make_unique<Permissions>(mac, clock);
+        QVERIFY(queried(*permissions));
         permissions->requestAutomation();
         QTRY_COMPARE(mac.asks(), 1);
         QCOMPARE(QThreadPool::globalInstance()->activeThreadCount(), 0);
@@ -226,27 +306,30 @@ private slots:
         test::FakeMac mac;
         mac.setAutomationStatus(-1744);
         Permissions permissions(mac, clock);
+        QVERIFY(queried(permissions));
         QSignalSpy allGrantedChanges(&permissions, &Permissions::allGrantedChanged);
         QVERIFY(!permissions.allGranted());
 
         mac.accessibilityTrusted = true;
         mac.setAutomationStatus(0);
         clock.advance(999ms);
+        QVERIFY(queried(permissions));
         QVERIFY(!permissions.allGranted());
         clock.advance(1ms);
+        QVERIFY(queried(permissions));
         QVERIFY(permissions.allGranted());
         QVERIFY(permissions.accessibility());
         QCOMPARE(allGrantedChanges.size(), 1);
 
         mac.accessibilityTrusted = false;
-        clock.advance(1s);
+        QVERIFY(tick(clock, permissions));
         QVERIFY(!permissions.allGranted());
         QCOMPARE(permissions.automation(), State::Granted);
         QCOMPARE(allGrantedChanges.size(), 2);
 
         // Polling goes on after both were on.
         mac.accessibilityTrusted = true;
-        clock.advance(1s);
+        QVERIFY(tick(clock, permissions));
         QVERIFY(permissions.allGranted());
         QCOMPARE(allGrantedChanges.size(), 3);
     }
@@ -255,7 +338,7 @@ private slots:
         test::VirtualClock clock;
         test::FakeMac mac;
         auto permissions = std::make_unique<Permissions>(mac, clock);
-        clock.advance(1s);
+        QVERIFY(tick(clock, *permissions));
         permissions.reset();
         const auto reads = count(mac.log, "trusted");
         clock.advance(3s);

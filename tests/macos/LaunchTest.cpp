@@ -42,6 +42,11 @@ private slots:
             QVERIFY(run(QStringLiteral("/usr/bin/plutil"),
                         {QStringLiteral("-replace"), QLatin1String(key), QLatin1String(type),
                          QLatin1String(value), plist}));
+        // The changed Info.plist no longer matches the copy's signature: sign it again
+        // (ad hoc, keeping its entitlements), as the deployed app is signed.
+        QVERIFY(run(QStringLiteral("/usr/bin/codesign"),
+                    {QStringLiteral("--force"), QStringLiteral("--sign"), QStringLiteral("-"),
+                     QStringLiteral("--preserve-metadata=entitlements"), bundle}));
 
         const QString socketPath = folder.filePath(QStringLiteral("driver.sock"));
         QProcess app;

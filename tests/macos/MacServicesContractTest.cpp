@@ -6,6 +6,7 @@
 
 #include <atomic>
 #include <memory>
+#include <thread>
 
 using namespace vt;
 
@@ -16,6 +17,14 @@ class MacServicesContractTest : public QObject {
     mac::MacServicesMac mac;
 
 private slots:
+    // NSRunningApplication's lists change only while the main run loop turns in a common
+    // mode; a QCoreApplication turns it only with Qt's Core Foundation dispatcher, which
+    // the test's environment selects. Without it a new process might never be seen.
+    void initTestCase() {
+        QVERIFY2(qEnvironmentVariable("QT_EVENT_DISPATCHER_CORE_FOUNDATION") == "1",
+                 "run with QT_EVENT_DISPATCHER_CORE_FOUNDATION=1 (ctest sets it)");
+    }
+
     void anUnknownBundleHasNoApplicationAndNoLocation() {
         const QString unknown = QStringLiteral("app.vantoria.no-such-application");
         QVERIFY(mac.runningApplications(unknown).empty());
@@ -72,9 +81,14 @@ private slots:
         QTEST(error->number.value_or(0), "number");
     }
 
+    // Read off the main thread, as the app does.
     void anAbsentTargetIsNotRunning() {
-        QCOMPARE(mac.automationStatus(QStringLiteral("app.vantoria.no-such-application"), false),
-                 std::optional<int>(automation_status::kTargetNotRunning));
+        std::optional<int> status;
+        std::thread([this, &status] {
+            status =
+                mac.automationStatus(QStringLiteral("app.vantoria.no-such-application"), false);
+        }).join();
+        QCOMPARE(status, std::optional<int>(automation_status::kTargetNotRunning));
     }
 
     void theTrustCheckDoesNotBlock() {

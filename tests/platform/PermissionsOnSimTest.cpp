@@ -21,9 +21,11 @@ private slots:
         Permissions permissions(mac, clock);
         QCOMPARE(permissions.automation(), State::Checking);
 
-        // System Events comes up in the background; the next tick reads it.
+        // System Events comes up in the background; the next tick reads it (off the main
+        // thread, so the answer comes a moment later).
+        QTRY_VERIFY(!permissions.automationQueryUnderWay());
         clock.advance(1s);
-        QCOMPARE(permissions.automation(), State::NotAsked);
+        QTRY_COMPARE(permissions.automation(), State::NotAsked);
         QVERIFY(!permissions.accessibility());
 
         permissions.requestAccessibility();
@@ -47,12 +49,14 @@ private slots:
         // Switched off in System Settings: noticed within a second, and asking again only
         // opens the pane.
         privacy.setAutomationAllowed(false);
+        QTRY_VERIFY(!permissions.automationQueryUnderWay());
         clock.advance(1s);
-        QCOMPARE(permissions.automation(), State::Denied);
+        QTRY_COMPARE(permissions.automation(), State::Denied);
         QVERIFY(!permissions.allGranted());
         permissions.requestAutomation();
         QCOMPARE(mac.settingsPane(), QStringLiteral("Privacy_Automation"));
         QVERIFY(!privacy.consentQuestionOpen());
+        QTRY_VERIFY(!permissions.automationQueryUnderWay()); // it reads the Mac from its thread
     }
 
     void dontAllowReadsAsDenied() {
@@ -60,10 +64,13 @@ private slots:
         SimMac mac(clock);
         mac.privacy().setConsentPolicy(SimPrivacy::ConsentPolicy::AlwaysDeny);
         Permissions permissions(mac, clock);
+        QTRY_VERIFY(!permissions.automationQueryUnderWay());
         clock.advance(1s);
-        QCOMPARE(permissions.automation(), State::NotAsked);
+        QTRY_COMPARE(permissions.automation(), State::NotAsked);
+        QTRY_VERIFY(!permissions.automationQueryUnderWay());
         permissions.requestAutomation();
         QTRY_COMPARE(permissions.automation(), State::Denied);
+        QTRY_VERIFY(!permissions.automationQueryUnderWay()); // it reads the Mac from its thread
     }
 };
 

@@ -21,12 +21,22 @@ ScreenRig::ScreenRig(Options options) {
     mac.setAutomationStatus(options.automationStatus);
     model_ = std::make_unique<AppModel>(AppModel::Environment{
         mac, clock, supabase, store, updates_, options.configComplete, options.devBuild});
+    waitForAutomationReading();
+}
+
+void ScreenRig::waitForAutomationReading() {
+    // Automation readings come back from a thread of their own.
+    if (!QTest::qWaitFor([this] { return !model_->permissions()->automationQueryUnderWay(); }))
+        qWarning("an Automation reading never came back");
+    settle();
 }
 
 ScreenRig::~ScreenRig() {
-    // The window goes before the models it shows.
+    // The window goes before the models it shows, and nothing before the Automation
+    // reading under way (it reads the fake Mac from its own thread) is in.
     delete window_;
     window_ = nullptr;
+    waitForAutomationReading();
 }
 
 QQuickWindow* ScreenRig::load() {
@@ -86,8 +96,10 @@ void ScreenRig::key(Qt::Key key) {
 void ScreenRig::pass(int seconds) {
     settle();
     QCoreApplication::sendPostedEvents(nullptr, QEvent::DeferredDelete);
-    if (seconds > 0)
+    if (seconds > 0) {
         clock.advance(std::chrono::seconds(seconds));
+        waitForAutomationReading();
+    }
     settle();
 }
 

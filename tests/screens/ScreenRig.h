@@ -67,6 +67,8 @@ public:
     FakeMac mac;
 
 private:
+    // Until the Automation reading under way has come back from its thread.
+    void waitForAutomationReading();
     FeedUpdateFramework updates_{transport, QStringLiteral("https://updates.test/feed.json"),
                                  QStringLiteral("1.0")};
     std::unique_ptr<AppModel> model_;

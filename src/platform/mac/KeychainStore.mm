@@ -3,6 +3,8 @@
 #import <Foundation/Foundation.h>
 #import <Security/Security.h>
 
+#include <QDebug>
+
 #if defined(__APPLE__) && !__has_feature(objc_arc)
 #error "Build the Mac layer with -fobjc-arc"
 #endif
@@ -24,17 +26,38 @@ NSMutableDictionary* itemQuery(const QString& account) {
     return query;
 }
 
+// Keychain calls that could show the system's access prompt fail instead: nobody asked
+// for one while the app reads its stored session at launch.
+void withoutPrompt(NSMutableDictionary* query) {
+#pragma clang diagnostic push
+#pragma clang diagnostic ignored "-Wdeprecated-declarations"
+    [query setObject:(__bridge id)kSecUseAuthenticationUIFail
+              forKey:(__bridge id)kSecUseAuthenticationUI];
+#pragma clang diagnostic pop
+}
+
 } // namespace
 
-void KeychainStore::save(const QByteArray& bytes, const QString& account) {
-    remove(account);
+bool KeychainStore::save(const QByteArray& bytes, const QString& account) {
     @autoreleasepool {
-        NSMutableDictionary* item = itemQuery(account);
-        [item setObject:[NSData dataWithBytes:bytes.constData()
-                                       length:static_cast<NSUInteger>(bytes.size())]
-                 forKey:(__bridge id)kSecValueData];
-        // A failed add leaves no item: the next launch finds none.
-        SecItemAdd((__bridge CFDictionaryRef)item, nullptr);
+        NSData* data = [NSData dataWithBytes:bytes.constData()
+                                      length:static_cast<NSUInteger>(bytes.size())];
+        // The item is changed in place, so a failure leaves the old one, never none; and
+        // only an item that is not there at all is added.
+        NSDictionary* change = [NSDictionary dictionaryWithObject:data
+                                                           forKey:(__bridge id)kSecValueData];
+        OSStatus status = SecItemUpdate((__bridge CFDictionaryRef)itemQuery(account),
+                                        (__bridge CFDictionaryRef)change);
+        if (status == errSecItemNotFound) {
+            NSMutableDictionary* item = itemQuery(account);
+            [item setObject:data forKey:(__bridge id)kSecValueData];
+            status = SecItemAdd((__bridge CFDictionaryRef)item, nullptr);
+        }
+        if (status != errSecSuccess) {
+            qWarning("Keychain: the item was not saved (status %d)", static_cast<int>(status));
+            return false;
+        }
+        return true;
     }
 }
 
@@ -42,6 +65,7 @@ std::optional<QByteArray> KeychainStore::load(const QString& account) {
     @autoreleasepool {
         NSMutableDictionary* query = itemQuery(account);
         [query setObject:(__bridge id)kCFBooleanTrue forKey:(__bridge id)kSecReturnData];
+        withoutPrompt(query);
         CFTypeRef result = nullptr;
         const OSStatus status = SecItemCopyMatching((__bridge CFDictionaryRef)query, &result);
         // The result is ours to release whatever it turns out to be.

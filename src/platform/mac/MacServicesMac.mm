@@ -168,9 +168,10 @@ bool MacServicesMac::promptForAccessibility() {
 }
 
 std::optional<int> MacServicesMac::automationStatus(const QString& bundleIdentifier, bool askUser) {
-    // Asking may wait for the person's answer: never on the main thread.
-    if (askUser && onMainThread())
-        qFatal("Automation permission asked on the main thread");
+    // The query may take arbitrarily long (and asking waits for the person's answer):
+    // never on the main thread, as Apple's header says.
+    if (onMainThread())
+        qFatal("Automation permission queried on the main thread");
     @autoreleasepool {
         NSAppleEventDescriptor* target =
             [NSAppleEventDescriptor descriptorWithBundleIdentifier:toNSString(bundleIdentifier)];

@@ -12,7 +12,10 @@ namespace vt::mac {
 void hideTitleBar(QWindow& window);
 
 // Adds "Check for Updates…" to the application menu, after its About group, when
-// `checkForUpdates` is set. Quit stays the menu's own item, which asks the quit guard.
-void addCheckForUpdatesItem(std::function<void()> checkForUpdates);
+// `checkForUpdates` is set; the item is enabled while `canCheckForUpdates` answers true
+// (the updater's own canCheckForUpdates). Nothing is added without an application menu.
+// Quit stays the menu's own item, which asks the quit guard.
+void addCheckForUpdatesItem(std::function<void()> checkForUpdates,
+                            std::function<bool()> canCheckForUpdates);
 
 } // namespace vt::mac

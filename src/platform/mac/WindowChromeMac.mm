@@ -11,20 +11,32 @@
 #error "Build the Mac layer with -fobjc-arc"
 #endif
 
-// The target of the menu item: runs the check it was given.
-@interface VTMenuAction : NSObject {
+// The target of the menu item: runs the check it was given, and enables the item while
+// the check can start.
+@interface VTMenuAction : NSObject <NSMenuItemValidation> {
     void (^_action)(void);
+    BOOL (^_enabled)(void);
 }
-- (instancetype)initWithAction:(void (^)(void))action;
+- (instancetype)initWithAction:(void (^)(void))action enabled:(BOOL (^)(void))enabled;
 - (void)perform:(id)sender;
+// Declared again: a misspelt definition is then a compile error, not a method AppKit
+// never calls.
+- (BOOL)validateMenuItem:(NSMenuItem*)menuItem;
 @end
 
 @implementation VTMenuAction
 
-- (instancetype)initWithAction:(void (^)(void))action {
-    if ((self = [super init]))
+- (instancetype)initWithAction:(void (^)(void))action enabled:(BOOL (^)(void))enabled {
+    if ((self = [super init])) {
         _action = [action copy];
+        _enabled = [enabled copy];
+    }
     return self;
+}
+
+- (BOOL)validateMenuItem:(NSMenuItem*)menuItem {
+    (void)menuItem;
+    return _enabled ? _enabled() : YES;
 }
 
 - (void)perform:(id)sender {
@@ -55,16 +67,24 @@ void hideTitleBar(QWindow& window) {
     }
 }
 
-void addCheckForUpdatesItem(std::function<void()> checkForUpdates) {
+void addCheckForUpdatesItem(std::function<void()> checkForUpdates,
+                            std::function<bool()> canCheckForUpdates) {
     if (!checkForUpdates)
         return;
     @autoreleasepool {
-        NSMenu* appMenu = [[[NSApp mainMenu] itemAtIndex:0] submenu];
+        NSMenu* mainMenu = [NSApp mainMenu];
+        if (!mainMenu || mainMenu.numberOfItems == 0)
+            return;
+        NSMenu* appMenu = [[mainMenu itemAtIndex:0] submenu];
         if (!appMenu)
             return;
-        checkForUpdatesAction = [[VTMenuAction alloc] initWithAction:^{
-          checkForUpdates();
-        }];
+        checkForUpdatesAction = [[VTMenuAction alloc]
+            initWithAction:^{
+              checkForUpdates();
+            }
+            enabled:^BOOL {
+              return !canCheckForUpdates || canCheckForUpdates() ? YES : NO;
+            }];
         NSMenuItem* item = [[NSMenuItem alloc] initWithTitle:@"Check for Updates…"
                                                       action:@selector(perform:)
                                                keyEquivalent:@""];

@@ -4,8 +4,11 @@ macOS (cmake/macos, run here as a script) and read back with a strict plist pars
 
     check-bundle-files.py SOURCE_DIR
 """
+import importlib.util
 import os
 import plistlib
+import re
+import struct
 import subprocess
 import sys
 import tempfile
@@ -34,7 +37,7 @@ CASES = [
     ("no settings at all", {}, {"SupabaseURL": "", "SupabaseAnonKey": "", "VTDevBuild": False}),
 ]
 
-STRING_KEYS = ["CFBundleIdentifier", "CFBundleExecutable", "CFBundleName",
+STRING_KEYS = ["CFBundleIdentifier", "CFBundleIconFile", "CFBundleExecutable", "CFBundleName",
                "CFBundlePackageType", "CFBundleShortVersionString", "CFBundleVersion",
                "CFBundleInfoDictionaryVersion", "LSMinimumSystemVersion",
                "NSAppleEventsUsageDescription", "SupabaseURL", "SupabaseAnonKey",
@@ -70,7 +73,9 @@ def check_case(source_dir, title, settings, expected):
         assert info["CFBundleIdentifier"] == "app.vantoria.Vantoria"
         assert info["CFBundlePackageType"] == "APPL"
         assert info["CFBundleShortVersionString"] == "1.2.3"
-        assert info["LSMinimumSystemVersion"] == "14.0"
+        assert info["LSMinimumSystemVersion"] == minimum_system(source_dir), \
+            f"LSMinimumSystemVersion {info['LSMinimumSystemVersion']!r}"
+        assert info["CFBundleIconFile"] == "Vantoria.icns"
         assert info["NSAppleEventsUsageDescription"].strip()
         # Every value comes back exactly as the build was given it.
         for key, name in [("SupabaseURL", "VANTORIA_SUPABASE_URL"),
@@ -85,6 +90,51 @@ def check_case(source_dir, title, settings, expected):
         assert entitlements == {"com.apple.security.automation.apple-events": True}, \
             f"entitlements: {entitlements!r}"
     print(f"ok    {title}")
+
+
+def minimum_system(source_dir):
+    text = open(os.path.join(source_dir, "cmake/macos/MinimumSystem.cmake")).read()
+    return re.search(r"set\(VANTORIA_MACOS_MINIMUM ([0-9.]+)\)", text).group(1)
+
+
+def check_icon(source_dir):
+    """The .icns the build makes: every rendition a PNG of its size, drawn from the mark
+    (the 128-pixel one close to the mark resampled independently)."""
+    spec = importlib.util.spec_from_file_location(
+        "make_icns", os.path.join(source_dir, "cmake/macos/make-icns.py"))
+    icns = importlib.util.module_from_spec(spec)
+    spec.loader.exec_module(icns)
+    mark = os.path.join(source_dir, "src/screens/signin/images/AppIcon.png")
+    with tempfile.TemporaryDirectory() as out:
+        path = os.path.join(out, "Vantoria.icns")
+        subprocess.run([sys.executable, os.path.join(source_dir, "cmake/macos/make-icns.py"),
+                        mark, path], check=True)
+        data = open(path, "rb").read()
+        assert data[:4] == b"icns" and struct.unpack(">I", data[4:8])[0] == len(data), \
+            "not an icns container of its stated length"
+        at, found = 8, {}
+        while at < len(data):
+            kind, length = struct.unpack(">4sI", data[at:at + 8])
+            png = os.path.join(out, kind.decode() + ".png")
+            open(png, "wb").write(data[at + 8:at + length])
+            found[kind] = icns.read_png(png)
+            at += length
+        for kind, size in icns.RENDITIONS:
+            assert kind in found, f"no {kind.decode()} rendition"
+            width, height, _pixels = found[kind]
+            assert (width, height) == (size, size), f"{kind.decode()} is {width}x{height}"
+        # Compared with the mark shrunk by plain box averaging: the same picture.
+        width, _height, pixels = icns.read_png(mark)
+        step = width / 128
+        _w, _h, drawn = found[b"ic07"]
+        worst = 0
+        for y in range(0, 128, 8):
+            for x in range(0, 128, 8):
+                sx, sy = int((x + 0.5) * step), int((y + 0.5) * step)
+                a, b = pixels[sy * width + sx], drawn[y * 128 + x]
+                worst = max(worst, max(abs(a[c] - b[c]) for c in range(4)))
+        assert worst < 96, f"the 128-pixel icon strays from the mark (worst channel {worst})"
+    print("ok    the icon: an icns of every rendition, drawn from the app's mark")
 
 
 def check_refusals(source_dir):
@@ -122,7 +172,8 @@ def main(argv):
     source_dir = argv[0]
     failures = 0
     checks = [lambda c=c: check_case(source_dir, *c) for c in CASES]
-    checks += [lambda: check_refusals(source_dir), lambda: check_parser_is_strict(source_dir)]
+    checks += [lambda: check_refusals(source_dir), lambda: check_parser_is_strict(source_dir),
+               lambda: check_icon(source_dir)]
     for check in checks:
         try:
             check()

@@ -37,17 +37,21 @@ OSStatus AEDeterminePermissionToAutomateTarget(const AEAddressDesc* target, AEEv
 
 Boolean AXIsProcessTrusted(void);                                 // HIServices/AXUIElement.h
 Boolean AXIsProcessTrustedWithOptions(CFDictionaryRef options);   // HIServices/AXUIElement.h
-extern const CFStringRef kAXTrustedCheckOptionPrompt;             // HIServices/AXUIElement.h
+extern CFStringRef kAXTrustedCheckOptionPrompt;                   // HIServices/AXUIElement.h
 
 enum { errSecSuccess = 0 };                                       // Security/SecBase.h
+enum { errSecItemNotFound = -25300 };                             // Security/SecBase.h
 extern const CFStringRef kSecClass;                               // Security/SecItem.h
 extern const CFStringRef kSecClassGenericPassword;                // Security/SecItem.h
 extern const CFStringRef kSecAttrService;                         // Security/SecItem.h
 extern const CFStringRef kSecAttrAccount;                         // Security/SecItem.h
 extern const CFStringRef kSecValueData;                           // Security/SecItem.h
 extern const CFStringRef kSecReturnData;                          // Security/SecItem.h
+extern const CFStringRef kSecUseAuthenticationUI;                 // Security/SecItem.h
+extern const CFStringRef kSecUseAuthenticationUIFail;             // Security/SecItem.h
 OSStatus SecItemAdd(CFDictionaryRef attributes, CFTypeRef* result);        // Security/SecItem.h
 OSStatus SecItemCopyMatching(CFDictionaryRef query, CFTypeRef* result);    // Security/SecItem.h
+OSStatus SecItemUpdate(CFDictionaryRef query, CFDictionaryRef attributesToUpdate); // Security/SecItem.h
 OSStatus SecItemDelete(CFDictionaryRef query);                             // Security/SecItem.h
 
 #if defined(__cplusplus)
@@ -81,6 +85,9 @@ typedef NS_ENUM(NSInteger, NSWindowTitleVisibility) { NSWindowTitleVisible = 0, 
 @property BOOL titlebarAppearsTransparent;                        // AppKit/NSWindow.h
 - (void)setStyleMask:(NSWindowStyleMask)styleMask;                // AppKit/NSWindow.h (styleMask is read-write)
 @end                                                              // AppKit/NSWindow.h
+@protocol NSMenuItemValidation <NSObject>                         // AppKit/NSMenu.h
+- (BOOL)validateMenuItem:(NSMenuItem*)menuItem;                   // AppKit/NSMenu.h
+@end                                                              // AppKit/NSMenu.h
 @interface NSApplication (AppleSDK)                               // AppKit/NSApplication.h
 @property (strong) NSAppearance* appearance;                      // AppKit/NSAppearance.h (NSAppearanceCustomization)
 @end                                                              // AppKit/NSApplication.h

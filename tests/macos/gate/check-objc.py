@@ -39,8 +39,8 @@ SEEDED = [
      "virtual bool isAccessibilityTrusted() const = 0;",
      "marked 'override' hides virtual member function"),
     ("Mac layer drifts from the interface", "src/platform/mac/KeychainStore.h",
-     "void save(const QByteArray& bytes, const QString& account) override;",
-     "void save(const QString& account, const QByteArray& bytes) override;",
+     "bool save(const QByteArray& bytes, const QString& account) override;",
+     "bool save(const QString& account, const QByteArray& bytes) override;",
      "marked 'override' hides virtual member function"),
     ("misspelt delegate method", "src/platform/mac/SparkleUpdateFramework.mm",
      "- (nullable NSString*)feedURLStringForUpdater:(SPUUpdater*)updater {",
@@ -50,6 +50,10 @@ SEEDED = [
      "MacServicesMac::automationStatus(const QString& bundleIdentifier, bool askUser)",
      "MacServicesMac::automationStatus(const QString& bundleIdentifier, int askUser)",
      "does not match any declaration"),
+    ("misspelt menu validation", "src/platform/mac/WindowChromeMac.mm",
+     "- (BOOL)validateMenuItem:(NSMenuItem*)menuItem {",
+     "- (BOOL)validateMenuitem:(NSMenuItem*)menuItem {",
+     "method definition for 'validateMenuItem:' not found"),
 ]
 
 

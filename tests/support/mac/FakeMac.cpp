@@ -51,6 +51,16 @@ bool FakeMac::askedOffMainThread() const {
     return askedOffMain_;
 }
 
+int FakeMac::reads() const {
+    const std::lock_guard lock(mutex_);
+    return reads_;
+}
+
+bool FakeMac::queriedOnMainThread() const {
+    const std::lock_guard lock(mutex_);
+    return queriedOnMain_;
+}
+
 void FakeMac::finishLaunch() {
     auto completion = std::move(launches_.front());
     launches_.erase(launches_.begin());
@@ -112,16 +122,20 @@ bool FakeMac::promptForAccessibility() {
 }
 
 std::optional<int> FakeMac::automationStatus(const QString& bundleIdentifier, bool askUser) {
+    (void)bundleIdentifier;
+    const bool onMain = QThread::currentThread() == QCoreApplication::instance()->thread();
     if (!askUser) {
-        log.push_back(QStringLiteral("status ") + bundleIdentifier);
         const std::lock_guard lock(mutex_);
+        ++reads_;
+        queriedOnMain_ = queriedOnMain_ || onMain;
         return automationStatus_;
     }
     bool hold = false;
     {
         const std::lock_guard lock(mutex_);
         ++asks_;
-        askedOffMain_ = QThread::currentThread() != QCoreApplication::instance()->thread();
+        queriedOnMain_ = queriedOnMain_ || onMain;
+        askedOffMain_ = !onMain;
         hold = holding_;
         held_ += hold ? 1 : 0;
     }

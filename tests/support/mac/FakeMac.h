@@ -16,11 +16,12 @@
 
 namespace vt::test {
 
-// A Mac made of settable answers that records what it was asked. `log` keeps the
+// A Mac made of settable answers that records what it was asked. Status queries read it
+// from other threads: it goes only once the monitor's queries are in. `log` keeps the
 // main-thread calls in order ("running <id>", "activate <id>", "frontmost",
-// "script <source>", "trusted", "prompt", "locate <id>", "launch <url>", "open <url>",
-// "status <id>"); the asking status query may come from another thread and is counted
-// apart. Everything else must be called on the main thread.
+// "script <source>", "trusted", "prompt", "locate <id>", "launch <url>", "open <url>");
+// status queries come from other threads and are counted apart (reads and asks), noting
+// any made on the main thread. Everything else must be called on the main thread.
 class FakeMac final : public MacServices {
 public:
     static constexpr qint64 kMirroringPid = 77;
@@ -56,6 +57,9 @@ public:
     // Asking queries that have returned; the fake may go once all asked have.
     [[nodiscard]] int asksAnswered() const { return asksAnswered_; }
     [[nodiscard]] bool askedOffMainThread() const;
+    // Status readings without asking, and whether any of them ran on the main thread.
+    [[nodiscard]] int reads() const;
+    [[nodiscard]] bool queriedOnMainThread() const;
 
     // Background launches not yet reported, oldest first.
     [[nodiscard]] std::size_t pendingLaunches() const { return launches_.size(); }
@@ -78,6 +82,8 @@ private:
     mutable std::mutex mutex_;
     std::optional<int> automationStatus_ = -600;
     int asks_ = 0;
+    int reads_ = 0;
+    bool queriedOnMain_ = false;
     std::atomic<int> asksAnswered_ = 0;
     bool askedOffMain_ = false;
     bool holding_ = false;

@@ -39,6 +39,7 @@ namespace {
 constexpr const char* methods[] = {"GET", "POST", "PUT", "PATCH", "DELETE", "OPTIONS", "HEAD"};
 
 // The JWT the platform checks: the bearer token, else the apikey header.
+// True when it refused the request.
 bool jwtRefused(const http::Request& request, const Keys& keys, http::Response& response) {
     std::string token;
     if (const auto bearer = replies::bearerToken(request)) {
@@ -51,6 +52,10 @@ bool jwtRefused(const http::Request& request, const Keys& keys, http::Response& 
     } else {
         replies::serviceError(response, 401, "no_authorization", "Missing authorization header");
         return true;
+    }
+    // The publishable key stands for the anon role, as at the rest of the gateway.
+    if (token == keys.publishable) {
+        return false;
     }
     const auto verified = jwt::verify(token, keys.jwt, std::time(nullptr));
     if (verified.outcome == jwt::Outcome::Valid) {

@@ -152,7 +152,8 @@ void RestRoutes::call(const http::Request& request, http::Response& response) {
         return;
     }
     int retryAfter = 0;
-    if (!identity->anonymous() && !vaultCreation_.allow(identity->userId, retryAfter)) {
+    if (procedure->name == "create_vault" && !identity->anonymous() &&
+        !vaultCreation_.allow(identity->userId, retryAfter)) {
         replies::restError(response, 429, "over_request_rate_limit",
                            "Too many vaults created; try again later",
                            "Try again in " + std::to_string(retryAfter) + " seconds.");

@@ -3,6 +3,7 @@ import assert from "node:assert/strict";
 import { readFileSync } from "node:fs";
 import { join } from "node:path";
 import { after, before, beforeEach, test } from "node:test";
+// @ts-types="npm:@types/nodemailer@7.0.12"
 import nodemailer from "nodemailer";
 import postgres from "postgres";
 import { postgresDatabase } from "../../supabase/functions/pin-mailer/database.ts";

@@ -4,6 +4,7 @@ import assert from "node:assert/strict";
 import { readFileSync } from "node:fs";
 import { join } from "node:path";
 import { describe, test } from "node:test";
+// @ts-types="npm:@types/nodemailer@7.0.12"
 import nodemailer from "nodemailer";
 import { handlePinMailer } from "../../supabase/functions/pin-mailer/handler.ts";
 import { relayOutbox, smtpSettings, transportOptions } from "../../supabase/functions/pin-mailer/smtp.ts";
@@ -256,8 +257,8 @@ test("the edge runtime loads the same package versions as these tests", () => {
   const root = process.env.VANTORIA_SOURCE_DIR ?? "";
   const read = (path: string) => JSON.parse(readFileSync(join(root, path), "utf8"));
   const imports: Record<string, string> = read("supabase/functions/pin-mailer/deno.json").imports;
-  const tested: Record<string, string> = read("tests/supabase/package.json").dependencies;
+  const tested: Record<string, string> = read("tests/supabase/deno.json").imports;
   for (const [name, specifier] of Object.entries(imports)) {
-    assert.equal(specifier, `npm:${name}@${tested[name]}`);
+    assert.equal(specifier, tested[name]);
   }
 });

@@ -23,7 +23,7 @@ interface Queued {
   method: string;
   url: string;
   headers: Record<string, unknown>;
-  body: Uint8Array | null;
+  body: Uint8Array<ArrayBuffer> | null;
   timeout_milliseconds: number;
 }
 

@@ -26,9 +26,9 @@ constexpr std::uint64_t replyLimit = 16u * 1024 * 1024;
 
 bool hopByHop(std::string_view name) {
     constexpr std::array<std::string_view, 11> names = {
-        "connection", "keep-alive",      "proxy-authenticate", "proxy-authorization",
-        "te",         "trailer",         "transfer-encoding",  "upgrade",
-        "host",       "content-length",  "x-forwarded-for"};
+        "connection", "keep-alive",     "proxy-authenticate", "proxy-authorization",
+        "te",         "trailer",        "transfer-encoding",  "upgrade",
+        "host",       "content-length", "x-forwarded-for"};
     for (const auto known : names) {
         if (http::sameName(name, known)) {
             return true;
@@ -98,7 +98,8 @@ http::Response forwardToFunction(int port, const std::string& name, const http::
     bool connected = false;
     stream.expires_after(connectLimit);
     stream.async_connect(
-        tcp::endpoint(boost::asio::ip::make_address_v4("127.0.0.1"), static_cast<unsigned short>(port)),
+        tcp::endpoint(boost::asio::ip::make_address_v4("127.0.0.1"),
+                      static_cast<unsigned short>(port)),
         [&](beast::error_code error) {
             if (error) {
                 failed = error;

@@ -117,10 +117,11 @@ int serve(const ServerConfig& config) {
     authRoutes.install(router);
     RestRoutes restRoutes(restPool, keys, vaultCreation);
     restRoutes.install(router);
-    FunctionRoutes functionRoutes(
-        keys, config.functionsFile.empty() ? std::vector<HostedFunction>{}
-                                           : loadHostedFunctions(config.functionsFile),
-        relay);
+    FunctionRoutes functionRoutes(keys,
+                                  config.functionsFile.empty()
+                                      ? std::vector<HostedFunction>{}
+                                      : loadHostedFunctions(config.functionsFile),
+                                  relay);
     functionRoutes.install(router);
 
     boost::asio::signal_set signals(io, SIGTERM, SIGINT);

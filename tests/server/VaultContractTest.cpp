@@ -325,10 +325,10 @@ private:
         }
         return QTest::qWaitFor(
             [&] {
-                const auto answered = backend->db.exec(
-                    "select 1 from net._http_response r where r.id > $1::bigint "
-                    "and r.status_code = 200 and r.content like '{\"sent\":%'",
-                    {last.rows[0][0]});
+                const auto answered =
+                    backend->db.exec("select 1 from net._http_response r where r.id > $1::bigint "
+                                     "and r.status_code = 200 and r.content like '{\"sent\":%'",
+                                     {last.rows[0][0]});
                 return answered.ok && !answered.rows.isEmpty();
             },
             150000);

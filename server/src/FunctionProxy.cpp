@@ -25,10 +25,11 @@ constexpr std::chrono::seconds wallClockLimit(150);
 constexpr std::uint64_t replyLimit = 16u * 1024 * 1024;
 
 bool hopByHop(std::string_view name) {
-    constexpr std::array<std::string_view, 11> names = {
+    // The body has arrived whole already: no interim 100 reply is wanted.
+    constexpr std::array<std::string_view, 12> names = {
         "connection", "keep-alive",     "proxy-authenticate", "proxy-authorization",
         "te",         "trailer",        "transfer-encoding",  "upgrade",
-        "host",       "content-length", "x-forwarded-for"};
+        "host",       "content-length", "x-forwarded-for",    "expect"};
     for (const auto known : names) {
         if (http::sameName(name, known)) {
             return true;
@@ -94,6 +95,8 @@ http::Response forwardToFunction(int port, const std::string& name, const http::
     beast::flat_buffer buffer;
     bhttp::response_parser<bhttp::string_body> parser;
     parser.body_limit(replyLimit);
+    // A reply to HEAD announces a body it does not carry.
+    parser.skip(request.method == "HEAD");
     beast::error_code failed;
     bool connected = false;
     stream.expires_after(connectLimit);

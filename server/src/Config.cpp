@@ -31,10 +31,9 @@ const std::map<std::string, Setter>& setters() {
         {"--pg-database", [](ServerConfig& c, const std::string& v) { c.pgDatabase = v; }},
         {"--mailbox", [](ServerConfig& c, const std::string& v) { c.mailbox = v; }},
         {"--jwt-secret-file", [](ServerConfig& c, const std::string& v) { c.jwtSecretFile = v; }},
-        {"--mail-interval",
-         [](ServerConfig& c, const std::string& v) {
-             c.mailIntervalSeconds = toInt("--mail-interval", v, 1, 30);
-         }},
+        {"--functions", [](ServerConfig& c, const std::string& v) { c.functionsFile = v; }},
+        {"--relay-secret-file",
+         [](ServerConfig& c, const std::string& v) { c.relaySecretFile = v; }},
         {"--db-connections",
          [](ServerConfig& c, const std::string& v) {
              c.restConnections = static_cast<std::size_t>(toInt("--db-connections", v, 1, 64));
@@ -101,6 +100,8 @@ ParsedCommand parseCommandLine(const std::vector<std::string>& arguments) {
         command.kind = ParsedCommand::Kind::AnonKey;
     } else if (arguments[0] == "publishable-key") {
         command.kind = ParsedCommand::Kind::PublishableKey;
+    } else if (arguments[0] == "service-role-key") {
+        command.kind = ParsedCommand::Kind::ServiceRoleKey;
     } else {
         throw std::invalid_argument("unknown command: " + arguments[0]);
     }
@@ -129,6 +130,7 @@ const char* usageText() {
     return "usage: vantoria-server serve --pg-host SOCKET_DIR --mailbox DIR [options]\n"
            "       vantoria-server anon-key [--jwt-secret-file FILE]\n"
            "       vantoria-server publishable-key [--jwt-secret-file FILE]\n"
+           "       vantoria-server service-role-key [--jwt-secret-file FILE]\n"
            "\n"
            "The JWT secret comes from --jwt-secret-file FILE (mode 0600) or, without\n"
            "that option, from the environment variable VANTORIA_JWT_SECRET.\n"
@@ -140,7 +142,9 @@ const char* usageText() {
            "  --port-file FILE      write the bound port here once serving\n"
            "  --pg-port N           database socket port (5432)\n"
            "  --pg-database NAME    database (vantoria)\n"
-           "  --mail-interval S     seconds between checks for ended fasts (5)\n"
+           "  --functions FILE      hosted functions, a line each: NAME PORT "
+           "VERIFY_JWT(true|false)\n"
+           "  --relay-secret-file FILE  the function workers' secret (mode 0600)\n"
            "  --db-connections N    database connections for API requests (8)\n"
            "  --threads N           request threads of each database pool (its connections and "
            "one)\n"

@@ -20,7 +20,8 @@ struct ServerConfig {
     std::string authUser = "supabase_auth_admin";
     std::string mailbox;       // folder that receives one file per mail
     std::string jwtSecretFile; // empty: take VANTORIA_JWT_SECRET
-    int mailIntervalSeconds = 5;
+    std::string functionsFile;   // the hosted functions: lines of name, port, verify_jwt
+    std::string relaySecretFile; // the secret the function workers prove themselves with
     std::size_t restConnections = 8;
     std::size_t authConnections = 8;
     std::size_t httpThreads = 0; // request handlers; 0: one a database connection, and two
@@ -37,7 +38,7 @@ struct ServerConfig {
 };
 
 struct ParsedCommand {
-    enum class Kind { Serve, AnonKey, PublishableKey, Help };
+    enum class Kind { Serve, AnonKey, PublishableKey, ServiceRoleKey, Help };
     Kind kind = Kind::Help;
     ServerConfig config;
 };

@@ -1,60 +1,96 @@
 #include "FunctionRoutes.h"
 
-#include "DatabaseErrors.h"
-#include "Gateway.h"
+#include "FunctionProxy.h"
 #include "HttpReplies.h"
-#include "Identity.h"
-#include "RoleTransaction.h"
+#include "Jwt.h"
 
 #include <ctime>
+#include <fstream>
+#include <regex>
+#include <sstream>
+#include <stdexcept>
 
 namespace vt::server {
 
-void FunctionRoutes::install(http::Router& server) {
-    server.add("POST", "/functions/v1/start-fast",
-               requireApiKey(keys_, [this](const auto& req, auto& res) { startFast(req, res); }));
-    // The stand-in mails passcodes by itself: no caller holds the mailer's secret.
-    server.add("POST", "/functions/v1/pin-mailer", [](const auto&, auto& res) {
-        replies::serviceError(res, 401, "unauthorized", "This function is for the scheduler only.");
-    });
-    server.add("POST", "/functions/v1/*", [](const auto&, auto& res) {
-        replies::serviceError(res, 404, "not_found", "Requested function was not found");
-    });
+std::vector<HostedFunction> loadHostedFunctions(const std::string& path) {
+    std::ifstream file(path);
+    if (!file) {
+        throw std::runtime_error("cannot read the functions file " + path);
+    }
+    static const std::regex line(R"(([a-z0-9][a-z0-9_-]{0,62}) ([0-9]{1,5}) (true|false))");
+    std::vector<HostedFunction> functions;
+    std::string text;
+    for (int number = 1; std::getline(file, text); ++number) {
+        if (text.empty()) {
+            continue;
+        }
+        std::smatch parts;
+        const int port = std::regex_match(text, parts, line) ? std::stoi(parts[2]) : 0;
+        if (port < 1 || port > 65535) {
+            throw std::runtime_error(path + " line " + std::to_string(number) +
+                                     ": expected NAME PORT true|false");
+        }
+        functions.push_back({parts[1], port, parts[3] == "true"});
+    }
+    return functions;
 }
 
-void FunctionRoutes::startFast(const http::Request& request, http::Response& response) {
-    const auto who = identify(request, keys_, std::time(nullptr));
-    if (const auto* refusal = std::get_if<IdentityRefusal>(&who)) {
-        replies::serviceError(response, 401, "bad_jwt",
-                              refusal->expired ? "JWT expired" : "Invalid JWT");
+namespace {
+constexpr const char* methods[] = {"GET", "POST", "PUT", "PATCH", "DELETE", "OPTIONS", "HEAD"};
+
+// The JWT the platform checks: the bearer token, else the apikey header.
+// True when it refused the request.
+bool jwtRefused(const http::Request& request, const Keys& keys, http::Response& response) {
+    std::string token;
+    if (const auto bearer = replies::bearerToken(request)) {
+        token = *bearer;
+    } else if (request.hasHeader("Authorization")) {
+        replies::serviceError(response, 401, "bad_jwt", "Invalid JWT");
+        return true;
+    } else if (request.hasHeader("apikey")) {
+        token = request.header("apikey");
+    } else {
+        replies::serviceError(response, 401, "no_authorization", "Missing authorization header");
+        return true;
+    }
+    // The publishable key stands for the anon role, as at the rest of the gateway.
+    if (token == keys.publishable) {
+        return false;
+    }
+    const auto verified = jwt::verify(token, keys.jwt, std::time(nullptr));
+    if (verified.outcome == jwt::Outcome::Valid) {
+        return false;
+    }
+    replies::serviceError(response, 401, "bad_jwt",
+                          verified.outcome == jwt::Outcome::Expired ? "JWT expired"
+                                                                    : "Invalid JWT");
+    return true;
+}
+} // namespace
+
+void FunctionRoutes::install(http::Router& server) {
+    for (const auto& function : functions_) {
+        for (const char* method : methods) {
+            const auto handler = [this, &function](const auto& req, auto& res) {
+                serve(function, req, res);
+            };
+            server.add(method, "/functions/v1/" + function.name, handler);
+            server.add(method, "/functions/v1/" + function.name + "/*", handler);
+        }
+    }
+    for (const char* method : methods) {
+        server.add(method, "/functions/v1/*", [](const auto&, auto& res) {
+            replies::serviceError(res, 404, "not_found", "Requested function was not found");
+        });
+    }
+}
+
+void FunctionRoutes::serve(const HostedFunction& function, const http::Request& request,
+                           http::Response& response) const {
+    if (function.verifyJwt && jwtRefused(request, keys_, response)) {
         return;
     }
-    const auto& identity = std::get<Identity>(who);
-    if (identity.anonymous()) {
-        replies::serviceError(response, 401, "not_signed_in", "Sign in first.");
-        return;
-    }
-    const auto body = replies::bodyJson(request);
-    const auto length = body.is_object() ? body.find("delay_duration_ms") : body.end();
-    if (!body.is_object() || length == body.end() || !length->is_number_integer()) {
-        replies::serviceError(response, 400, "invalid_request",
-                              "delay_duration_ms must be a whole number of milliseconds.");
-        return;
-    }
-    try {
-        auto db = pool_.acquire();
-        const auto result = runAs(*db, identity,
-                                  {"select public.start_fast($1::bigint)::text",
-                                   {std::to_string(length->get<std::int64_t>())}});
-        replies::json(response, 200, result.text(0, 0));
-    } catch (const pg::ServerError& error) {
-        const int status = statusForSqlState(error.sqlstate, false);
-        // start_fast's own refusals carry the code as the message and the
-        // sentence as the detail.
-        const bool own = error.sqlstate.rfind("PT", 0) == 0;
-        replies::serviceError(response, status, own ? error.what() : error.sqlstate,
-                              own ? error.detail : error.what());
-    }
+    response = forwardToFunction(function.port, function.name, request, relay_);
 }
 
 } // namespace vt::server

@@ -62,7 +62,14 @@ const Procedure* findProcedure(const std::string& name) {
                                            {"p_skips_assistive_access_setup", "boolean"},
                                            {"p_flow_position", "text"},
                                            {"p_pin", "text"}}};
-    return name == createVault.name ? &createVault : nullptr;
+    // Called by the start-fast function as the signed-in caller.
+    static const Procedure startFast = {"start_fast", {{"p_delay_duration_ms", "bigint"}}};
+    for (const auto* procedure : {&createVault, &startFast}) {
+        if (name == procedure->name) {
+            return procedure;
+        }
+    }
+    return nullptr;
 }
 
 } // namespace vt::server::rest

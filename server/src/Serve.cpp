@@ -8,7 +8,6 @@
 #include "Log.h"
 #include "Mailbox.h"
 #include "PgPool.h"
-#include "PinMailer.h"
 #include "RateLimiter.h"
 #include "RestRoutes.h"
 #include "WorkQueue.h"
@@ -76,7 +75,7 @@ int serve(const ServerConfig& config) {
     // A thread that finds its pool busy waits its turn there (up to the database
     // timeout) rather than being refused; callers beyond the threads wait in the queue.
     pg::Pool restPool(databaseSettings(config, config.restUser), config.restConnections, dbTimeout,
-                      restThreads + 1); // and the pin mailer's thread
+                      restThreads);
     pg::Pool authPool(databaseSettings(config, config.authUser), config.authConnections, dbTimeout,
                       authThreads);
     const Mailbox mailbox(config.mailbox);
@@ -94,9 +93,13 @@ int serve(const ServerConfig& config) {
         return request.path.starts_with("/auth/") ? authWork : restWork;
     };
     http::Router router;
+    const auto relay = FunctionRelay::load(config.relaySecretFile);
     HttpServer server(
         io, lane, httpLimits(config),
-        [&router, &log](http::Request& request) { return dispatch(router, request, log); },
+        [&router, &log, &relay](http::Request& request) {
+            relay.admit(request);
+            return dispatch(router, request, log);
+        },
         [&keys](const http::Request& request) { return callerKey(request, keys); });
     const int port = server.bind(config.host, config.port, config.anyPortIfTaken);
     if (port <= 0) {
@@ -113,11 +116,12 @@ int serve(const ServerConfig& config) {
     authRoutes.install(router);
     RestRoutes restRoutes(restPool, keys);
     restRoutes.install(router);
-    FunctionRoutes functionRoutes(restPool, keys);
+    FunctionRoutes functionRoutes(keys,
+                                  config.functionsFile.empty()
+                                      ? std::vector<HostedFunction>{}
+                                      : loadHostedFunctions(config.functionsFile),
+                                  relay);
     functionRoutes.install(router);
-
-    PinMailer mailer(restPool, mailbox, std::chrono::seconds(config.mailIntervalSeconds), log);
-    mailer.start();
 
     boost::asio::signal_set signals(io, SIGTERM, SIGINT);
     signals.async_wait([&](const boost::system::error_code& error, int) {
@@ -137,7 +141,6 @@ int serve(const ServerConfig& config) {
     authPool.close();
     authWork.stop();
     restWork.stop();
-    mailer.stop();
     std::cout << "vantoria-server: stopped" << std::endl;
     return 0;
 }

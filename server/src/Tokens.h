@@ -23,6 +23,9 @@ struct SignedIn {
 // from the secret and issuedAt alone, so it is the same on every start.
 [[nodiscard]] std::string anonKey(const Keys& keys, std::int64_t issuedAt);
 
+// The secret service-role key, made the same way; handed to the functions only.
+[[nodiscard]] std::string serviceRoleKey(const Keys& keys, std::int64_t issuedAt);
+
 // The reply body of a successful verify or refresh: access_token,
 // token_type, expires_in, expires_at, refresh_token and user.
 [[nodiscard]] nlohmann::json sessionReply(const SignedIn& session, const std::string& refreshToken,

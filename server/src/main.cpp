@@ -11,14 +11,20 @@
 namespace {
 // The anon key is issued at the secret's creation time, so every start over
 // the same secret prints the same key.
+std::int64_t secretCreatedAt(const vt::server::ServerConfig& config) {
+    struct stat info {};
+    return !config.jwtSecretFile.empty() && ::stat(config.jwtSecretFile.c_str(), &info) == 0
+               ? static_cast<std::int64_t>(info.st_mtime)
+               : 0;
+}
 int printAnonKey(const vt::server::ServerConfig& config) {
     const auto keys = vt::server::Keys::load(config.jwtSecretFile);
-    struct stat info {};
-    const std::int64_t issuedAt =
-        !config.jwtSecretFile.empty() && ::stat(config.jwtSecretFile.c_str(), &info) == 0
-            ? static_cast<std::int64_t>(info.st_mtime)
-            : 0;
-    std::cout << vt::server::tokens::anonKey(keys, issuedAt) << '\n';
+    std::cout << vt::server::tokens::anonKey(keys, secretCreatedAt(config)) << '\n';
+    return 0;
+}
+int printServiceRoleKey(const vt::server::ServerConfig& config) {
+    const auto keys = vt::server::Keys::load(config.jwtSecretFile);
+    std::cout << vt::server::tokens::serviceRoleKey(keys, secretCreatedAt(config)) << '\n';
     return 0;
 }
 int printPublishableKey(const vt::server::ServerConfig& config) {
@@ -37,6 +43,8 @@ int main(int argc, char** argv) {
             return printAnonKey(command.config);
         case vt::server::ParsedCommand::Kind::PublishableKey:
             return printPublishableKey(command.config);
+        case vt::server::ParsedCommand::Kind::ServiceRoleKey:
+            return printServiceRoleKey(command.config);
         case vt::server::ParsedCommand::Kind::Help:
             std::cout << vt::server::usageText();
             return 0;

@@ -76,8 +76,8 @@ private slots:
         QTest::newRow("body not an object")
             << QByteArray("PATCH") << vaults + "?id=eq.x" << QByteArray("[1]") << 400 << "PGRST102";
         QTest::newRow("unknown procedure")
-            << QByteArray("POST") << QByteArray("/rest/v1/rpc/start_fast")
-            << QByteArray("{\"p_delay_duration_ms\":600000}") << 404 << "PGRST202";
+            << QByteArray("POST") << QByteArray("/rest/v1/rpc/claim_due_pin_mails")
+            << QByteArray("{\"p_limit\":10}") << 404 << "PGRST202";
         QTest::newRow("missing argument")
             << QByteArray("POST") << QByteArray("/rest/v1/rpc/create_vault")
             << QByteArray("{\"p_name\":\"x\",\"p_pin\":\"1234\"}") << 404 << "PGRST202";

@@ -10,9 +10,8 @@ namespace vt::test {
 
 // A second vantoria-server on the fixture's database, JWT secret and
 // mailbox, with limits of its own, for tests that must see a limit bite. It
-// mails ended fasts' pins too, into the same mailbox, so the fixture's tests
-// still find them. The binary comes from VANTORIA_SERVER. Stopped (SIGTERM)
-// when destroyed.
+// serves no functions. The binary comes from VANTORIA_SERVER. Stopped
+// (SIGTERM) when destroyed.
 class ServerBeside {
 public:
     ServerBeside(const BackendEnv& env, const QStringList& options);

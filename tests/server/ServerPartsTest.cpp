@@ -5,6 +5,8 @@
 #include "ClientAddress.h"
 #include "ConnectionTable.h"
 #include "DatabaseErrors.h"
+#include "FunctionRelay.h"
+#include "FunctionRoutes.h"
 #include "Identity.h"
 #include "JsonDepth.h"
 #include "Log.h"
@@ -15,6 +17,7 @@
 #include "UrlCodec.h"
 #include "WorkQueue.h"
 
+#include <QTemporaryFile>
 #include <QtTest>
 
 #include <algorithm>
@@ -179,6 +182,77 @@ private slots:
         QCOMPARE(headers.value("prefer").toString(), "return=representation");
         QVERIFY(!headers.contains("authorization") && !headers.contains("apikey"));
         QCOMPARE(headers.size(), 2);
+    }
+
+    // Only the function workers, which hold the relay secret, may name the
+    // client's address; everyone else's X-Forwarded-For is ignored.
+    void relayedAddressNeedsTheSecret_data() {
+        QTest::addColumn<QString>("relay");
+        QTest::addColumn<QString>("forwarded");
+        QTest::addColumn<QString>("seen");
+        const QString secret(40, 's');
+        QTest::newRow("the worker's secret") << secret << "198.51.100.7, 10.0.0.1"
+                                             << "198.51.100.7";
+        QTest::newRow("the worker's secret, IPv6") << secret << "2001:db8::5"
+                                                   << "2001:db8::5";
+        QTest::newRow("no relay header") << QString() << "198.51.100.7"
+                                         << "127.0.0.1";
+        QTest::newRow("a wrong secret") << QString(40, 'x') << "198.51.100.7"
+                                        << "127.0.0.1";
+        QTest::newRow("a prefix of the secret") << secret.left(39) << "198.51.100.7"
+                                                << "127.0.0.1";
+        QTest::newRow("the secret, no address") << secret << "not an address"
+                                                << "127.0.0.1";
+    }
+    void relayedAddressNeedsTheSecret() {
+        QFETCH(QString, relay);
+        QFETCH(QString, forwarded);
+        QFETCH(QString, seen);
+        const vt::server::FunctionRelay trusted(std::string(40, 's'));
+        vt::server::http::Request request;
+        request.clientAddress = "127.0.0.1";
+        request.headers = {{"X-Forwarded-For", forwarded.toStdString()}};
+        if (!relay.isNull()) {
+            request.headers.emplace_back("x-vantoria-relay", relay.toStdString());
+        }
+        trusted.admit(request);
+        QCOMPARE(QString::fromStdString(request.clientAddress), seen);
+        QVERIFY(!request.hasHeader(vt::server::FunctionRelay::header));
+        const auto headers = QJsonDocument::fromJson(
+                                 QByteArray::fromStdString(vt::server::requestHeadersJson(request)))
+                                 .object();
+        QCOMPARE(headers.value("x-forwarded-for").toString(), seen);
+    }
+
+    void functionsFileIsChecked_data() {
+        QTest::addColumn<QByteArray>("text");
+        QTest::addColumn<bool>("valid");
+        QTest::newRow("two functions")
+            << QByteArray("start-fast 40001 true\npin-mailer 40002 false\n") << true;
+        QTest::newRow("no port") << QByteArray("start-fast true\n") << false;
+        QTest::newRow("port zero") << QByteArray("start-fast 0 true\n") << false;
+        QTest::newRow("port too high") << QByteArray("start-fast 65536 true\n") << false;
+        QTest::newRow("a path as name") << QByteArray("../x 40001 true\n") << false;
+        QTest::newRow("verify_jwt misspelt") << QByteArray("start-fast 40001 yes\n") << false;
+    }
+    void functionsFileIsChecked() {
+        QFETCH(QByteArray, text);
+        QFETCH(bool, valid);
+        QTemporaryFile file;
+        QVERIFY(file.open());
+        file.write(text);
+        file.close();
+        if (!valid) {
+            QVERIFY_THROWS_EXCEPTION(std::runtime_error, (void)vt::server::loadHostedFunctions(
+                                                             file.fileName().toStdString()));
+            return;
+        }
+        const auto functions = vt::server::loadHostedFunctions(file.fileName().toStdString());
+        QCOMPARE(functions.size(), std::size_t(2));
+        QCOMPARE(functions[0].name, std::string("start-fast"));
+        QCOMPARE(functions[0].port, 40001);
+        QVERIFY(functions[0].verifyJwt);
+        QVERIFY(!functions[1].verifyJwt);
     }
 
     void rateLimiterCountsPerKeyAndWindow() {

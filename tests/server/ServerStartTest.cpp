@@ -38,8 +38,8 @@ private:
     QStringList serveArguments(int port, const QString& secretFile) const {
         return {"serve", "--port", QString::number(port), "--port-file", scratch.filePath("port"),
                 "--pg-host", backend->env.value("PGHOST"),
-                // The fixture's mailbox: this server's pin mailer may mail a fast
-                // that another test waits for.
+                // The fixture's mailbox: sign-in codes this server sends land where
+                // the tests read them.
                 "--mailbox", backend->env.mailbox(), "--jwt-secret-file", secretFile};
     }
     static QString serverBinary() { return qEnvironmentVariable("VANTORIA_SERVER"); }

@@ -105,8 +105,6 @@ private slots:
         QTest::newRow("pins embedded in vaults")
             << QByteArray("GET") << "/rest/v1/vaults?select=id,vault_pins(pin)"
             << "" << 400;
-        QTest::newRow("start_fast straight") << QByteArray("POST") << "/rest/v1/rpc/start_fast"
-                                             << R"({"p_delay_duration_ms":300000})" << 404;
         QTest::newRow("the pool table") << QByteArray("GET") << "/rest/v1/recovery_accounts"
                                         << "" << 404;
     }

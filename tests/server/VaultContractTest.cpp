@@ -348,37 +348,67 @@ private slots:
         QCOMPARE(thirtyOne.message, "too_many_vaults");
     }
 
+    // The whole way a passcode travels: the cron job calls the pin-mailer
+    // function every minute through the HTTP queue with the vault's secret,
+    // and the function mails over SMTP into the mailbox.
     void pinIsMailedWhenTheFastEnds() {
         const auto user = backend->accounts.signIn("mailpin");
+        const auto running = backend->accounts.signIn("nomail");
         const auto id = vault::createLocked(backend->api, user, "7305");
         QVERIFY(!id.isEmpty());
+        QVERIFY(!vault::createLocked(backend->api, running, "8080").isEmpty());
         QVERIFY(vault::endFast(backend->db, id));
-        const auto mail = backend->mailbox.take(user.email, "ended", std::chrono::seconds(30));
-        QVERIFY2(!mail.isEmpty(), "no pin mail within 30 seconds");
+        const auto mail = backend->mailbox.take(user.email, "ended", std::chrono::seconds(150));
+        QVERIFY2(!mail.isEmpty(), qPrintable("no pin mail within 150 seconds; " + scheduleState()));
         QVERIFY(MailboxReader::body(mail).contains("7305"));
-        // Once only.
-        QVERIFY(mailerRoundPassed());
+        // Once only, and never for a fast still running.
+        QVERIFY2(mailerRoundPassed(), qPrintable(scheduleState()));
         QCOMPARE(backend->mailbox.count(user.email, "ended"), 0);
+        QCOMPARE(backend->mailbox.count(running.email, "ended"), 0);
     }
 
-    void runningFastIsNotMailed() {
-        const auto user = backend->accounts.signIn("nomail");
-        const auto id = vault::createLocked(backend->api, user, "8080");
-        QVERIFY(!id.isEmpty());
-        QVERIFY(mailerRoundPassed());
-        QCOMPARE(backend->mailbox.count(user.email, "ended"), 0);
+    // The job runs with its secret: a missing or wrong secret would be
+    // answered 401 and the passcodes never mailed.
+    void scheduleCallsTheMailerWithItsSecret() {
+        const auto job = backend->db.exec(
+            "select schedule, active::text from cron.job where jobname = 'pin-mailer'");
+        QVERIFY2(job.ok, qPrintable(job.message));
+        QCOMPARE(job.rows.size(), 1);
+        QCOMPARE(job.rows[0], (QStringList{"* * * * *", "true"}));
+        QVERIFY2(mailerRoundPassed(), qPrintable(scheduleState()));
     }
 
 private:
-    // Whether the mailer has made a whole round since the call: a fast that
-    // ends now is mailed by the next round, whenever that comes.
+    // Whether the scheduler has called the mailer since now and the mailer
+    // answered 200: every fast that ended before has been mailed then.
     bool mailerRoundPassed() {
-        const auto sentinel = backend->accounts.signIn("sentinel");
-        const auto id = vault::createLocked(backend->api, sentinel, "4242");
-        if (id.isEmpty() || !vault::endFast(backend->db, id)) {
+        const auto last = backend->db.exec("select coalesce(max(id), 0) from net._http_response");
+        if (!last.ok || last.rows.isEmpty()) {
             return false;
         }
-        return !backend->mailbox.take(sentinel.email, "ended", std::chrono::seconds(30)).isEmpty();
+        return QTest::qWaitFor(
+            [&] {
+                const auto answered =
+                    backend->db.exec("select 1 from net._http_response r where r.id > $1::bigint "
+                                     "and r.status_code = 200 and r.content like '{\"sent\":%'",
+                                     {last.rows[0][0]});
+                return answered.ok && !answered.rows.isEmpty();
+            },
+            150000);
+    }
+
+    // What the schedule did last, for a failure message.
+    QString scheduleState() const {
+        const auto runs = backend->db.exec(
+            "select coalesce(string_agg(status || ': ' || coalesce(return_message, ''), '; '), "
+            "'no run') from (select status, return_message from cron.job_run_details "
+            "order by runid desc limit 3) as runs");
+        const auto replies = backend->db.exec(
+            "select coalesce(string_agg(coalesce(status_code::text, error_msg) || ' ' || "
+            "coalesce(left(content, 120), ''), '; '), 'no reply') from (select * from "
+            "net._http_response order by id desc limit 3) as replies");
+        return "cron runs: " + (runs.ok ? runs.rows[0][0] : runs.message) +
+               "; replies: " + (replies.ok ? replies.rows[0][0] : replies.message);
     }
 };
 

@@ -3,6 +3,7 @@ import assert from "node:assert/strict";
 import { readFileSync } from "node:fs";
 import { join } from "node:path";
 import { after, before, beforeEach, test } from "node:test";
+// @ts-types="npm:@types/nodemailer@7.0.12"
 import nodemailer from "nodemailer";
 import postgres from "postgres";
 import { postgresDatabase } from "../../supabase/functions/pin-mailer/database.ts";
@@ -185,8 +186,8 @@ const scheduleMigration = () =>
 
 test("the schedule migration fails when the scheduling extensions are offered but cannot be set up", async () => {
   // The migration's block, reading which extensions are offered from a table
-  // of this test instead of the catalog: this database offers none for real,
-  // so creating them fails as a broken setup would.
+  // of this test instead of the catalog: the cron extension cannot be created
+  // in this database, so the setup fails as a broken one would.
   const block = (offered: string) =>
     scheduleMigration().replaceAll("pg_available_extensions", offered);
   await db.sql.unsafe("create table offered_extensions (name text)").simple();
@@ -204,7 +205,11 @@ test("the schedule migration fails when the scheduling extensions are offered bu
   await assert.rejects(session.unsafe(block("offered_extensions")).simple(), /offers only pg_net/);
 
   await db.sql`insert into offered_extensions values ('pg_cron'), ('supabase_vault')`;
-  await assert.rejects(session.unsafe(block("offered_extensions")).simple(), /pg_cron/);
+  // Here the cron extension exists but serves another database.
+  await assert.rejects(
+    session.unsafe(block("offered_extensions")).simple(),
+    /pg_cron|can only create extension in database/,
+  );
   await db.sql.unsafe("drop table offered_extensions").simple();
 });
 

@@ -1,17 +1,16 @@
-// The start-fast contract, one table run against the stand-in's built-in
-// function and against the edge function's handler (served here under Node,
-// calling start_fast through the REST interface as the caller).
+// The start-fast contract, one table run against the function as the local
+// backend hosts it (behind the gateway's JWT check, in its own Deno worker)
+// and against its handler served here on its own, both calling start_fast
+// through the backend's REST interface as the caller.
 import assert from "node:assert/strict";
 import { after, before, describe, test } from "node:test";
 import { handleStartFast } from "../../supabase/functions/start-fast/handler.ts";
 import { backendEnv, mintToken, signIn, superuser, type Person } from "./support/backend.ts";
-import { serveStartFastRpc } from "./support/postgrest.ts";
 import { serve, type Served } from "./support/serve.ts";
 
 const env = backendEnv();
 const db = superuser(env);
 const people: Person[] = [];
-let rest: Served;
 let edge: Served;
 
 const hour = 3_600_000;
@@ -54,7 +53,7 @@ async function startFast(base: string, caller: Caller, person: Person, body: str
 }
 
 const targets = () => [
-  { name: "stand-in", url: env.url },
+  { name: "hosted function", url: env.url },
   { name: "edge function", url: edge.url },
 ];
 
@@ -65,9 +64,8 @@ async function newPerson(tag: string) {
 }
 
 before(async () => {
-  rest = await serveStartFastRpc(db, env.anonKey, env.jwtSecret);
   edge = await serve((request) =>
-    handleStartFast(request, { supabaseUrl: rest.url, anonKey: env.anonKey, fetch }),
+    handleStartFast(request, { supabaseUrl: env.url, anonKey: env.anonKey, fetch }),
   );
 });
 
@@ -76,7 +74,6 @@ after(async () => {
            set reserved_by = null, reserved_until = null
            where vault_id is null and reserved_by = any(${people.map((p) => p.userId)}::uuid[])`;
   await edge?.close();
-  await rest?.close();
   await db.end();
 });
 
@@ -105,7 +102,7 @@ describe("refusals", () => {
   before(async () => {
     person = await newPerson("refusals");
   });
-  for (const target of ["stand-in", "edge function"]) {
+  for (const target of ["hosted function", "edge function"]) {
     for (const [name, caller, body, status, [message, code]] of cases) {
       test(`${target}: ${name}`, async () => {
         const base = targets().find((t) => t.name === target)!.url;

@@ -4,6 +4,7 @@ import assert from "node:assert/strict";
 import { readFileSync } from "node:fs";
 import { join } from "node:path";
 import { describe, test } from "node:test";
+// @ts-types="npm:@types/nodemailer@7.0.12"
 import nodemailer from "nodemailer";
 import { handlePinMailer } from "../../supabase/functions/pin-mailer/handler.ts";
 import { relayOutbox, smtpSettings, transportOptions } from "../../supabase/functions/pin-mailer/smtp.ts";
@@ -28,7 +29,7 @@ async function startWith(upstream: () => Promise<Response>) {
   return { status: reply.status, body: await reply.json() };
 }
 
-const rest = (status: number, body: unknown) => async () => Response.json(body, { status });
+const rest = (status: number, body: unknown) => () => Promise.resolve(Response.json(body, { status }));
 
 describe("start-fast turns the REST interface's answers into its own", () => {
   const cases: [string, () => Promise<Response>, number, unknown][] = [
@@ -64,21 +65,19 @@ describe("start-fast turns the REST interface's answers into its own", () => {
     ],
     [
       "a failure with no JSON body",
-      async () => new Response("<html>Bad gateway</html>", { status: 502 }),
+      () => Promise.resolve(new Response("<html>Bad gateway</html>", { status: 502 })),
       502,
       { code: 502, error_code: "http_502", msg: "Something went wrong (502)." },
     ],
     [
       "an unreachable REST interface",
-      async () => {
-        throw new TypeError("fetch failed");
-      },
+      () => Promise.reject(new TypeError("fetch failed")),
       500,
       { code: 500, error_code: "unexpected_failure", msg: "The fast could not be started. Try again in a moment." },
     ],
     [
       "a success that is not a JSON object",
-      async () => new Response("[]", { status: 200 }),
+      () => Promise.resolve(new Response("[]", { status: 200 })),
       500,
       { code: 500, error_code: "unexpected_failure", msg: "The fast could not be started. Try again in a moment." },
     ],
@@ -100,9 +99,9 @@ describe("start-fast turns the REST interface's answers into its own", () => {
       {
         supabaseUrl: "http://rest.test",
         anonKey: "public-key",
-        fetch: async (input, init) => {
+        fetch: (input, init) => {
           seen = new Request(input, init);
-          return Response.json({ recovery: { email: "r@example.com", password: "pw" } });
+          return Promise.resolve(Response.json({ recovery: { email: "r@example.com", password: "pw" } }));
         },
       },
     );
@@ -129,9 +128,9 @@ describe("start-fast turns the REST interface's answers into its own", () => {
       {
         supabaseUrl: "http://rest.test",
         anonKey: "legacy-key",
-        fetch: async (input, init) => {
+        fetch: (input, init) => {
           seen = new Request(input, init);
-          return Response.json({ recovery: { email: "r@example.com", password: "pw" } });
+          return Promise.resolve(Response.json({ recovery: { email: "r@example.com", password: "pw" } }));
         },
       },
     );
@@ -173,9 +172,9 @@ describe("pin-mailer lets in only the scheduler", () => {
       let rounds = 0;
       const reply = await handlePinMailer(new Request("http://function.test/", { method, headers }), {
         secret: configured,
-        run: async () => {
+        run: () => {
           rounds += 1;
-          return { sent: 3 };
+          return Promise.resolve({ sent: 3 });
         },
       });
       const body = (await reply.json()) as Record<string, unknown>;
@@ -193,10 +192,11 @@ describe("pin-mailer lets in only the scheduler", () => {
       {
         secret: secret40,
         log: (line) => lines.push(line),
-        run: async () => ({
-          sent: 1,
-          relayFailure: Object.assign(new Error("535 bad login for hunter2"), { code: "EAUTH", responseCode: 535 }),
-        }),
+        run: () =>
+          Promise.resolve({
+            sent: 1,
+            relayFailure: Object.assign(new Error("535 bad login for hunter2"), { code: "EAUTH", responseCode: 535 }),
+          }),
       },
     );
     assert.equal(refused.status, 502);
@@ -256,8 +256,8 @@ test("the edge runtime loads the same package versions as these tests", () => {
   const root = process.env.VANTORIA_SOURCE_DIR ?? "";
   const read = (path: string) => JSON.parse(readFileSync(join(root, path), "utf8"));
   const imports: Record<string, string> = read("supabase/functions/pin-mailer/deno.json").imports;
-  const tested: Record<string, string> = read("tests/supabase/package.json").dependencies;
+  const tested: Record<string, string> = read("tests/supabase/deno.json").imports;
   for (const [name, specifier] of Object.entries(imports)) {
-    assert.equal(specifier, `npm:${name}@${tested[name]}`);
+    assert.equal(specifier, tested[name]);
   }
 });

@@ -1,6 +1,7 @@
 // Edge function entry. The scheduler (a migration sets it up with pg_cron and
 // pg_net) calls it every minute; config.toml lets it in without a JWT, and
 // the handler checks PIN_MAILER_SECRET instead.
+// @ts-types="npm:@types/nodemailer@7.0.12"
 import nodemailer from "nodemailer";
 import postgres from "postgres";
 import { postgresDatabase } from "./database.ts";

@@ -1,5 +1,6 @@
 // The SMTP relay, from the function's secrets. The password reaches only the
 // relay, over TLS: implicit TLS on port 465, STARTTLS demanded on any other.
+// @ts-types="npm:@types/nodemailer@7.0.12"
 import type { Transporter } from "nodemailer";
 import type { Mail, Outbox } from "./mailer.ts";
 

@@ -1,6 +1,7 @@
 // A mail relay on a loopback port that keeps what it accepts. It demands a
 // login and can be told to refuse chosen recipients for now (451).
 import type { AddressInfo } from "node:net";
+// @ts-types="npm:@types/smtp-server@3.5.13"
 import { SMTPServer } from "smtp-server";
 
 export interface SunkMail {

@@ -203,7 +203,7 @@ create or replace function bench.script(p_call text, p_warm integer, p_runs inte
 returns text
 language plpgsql as $$
 declare
-  v_total integer := p_warm + p_runs + p_explains;
+  v_total integer := p_warm + p_runs + p_explains + 1;
   v_text text := E'\\pset format unaligned\n\\pset tuples_only on\n\\set ON_ERROR_STOP 0\n\\set VERBOSITY terse\n\\o /dev/null\n';
   v_row record;
   v_count integer;
@@ -232,6 +232,10 @@ begin
     v_text := v_text || E'begin;\n' || v_row.pre || E'\n' || v_set || E'\n';
     if v_i >= p_warm and v_i < p_warm + p_runs then
       v_text := v_text || E'\\timing on\n' || v_row.statement || E';\n\\timing off\n';
+    elsif v_i = p_warm + p_runs + p_explains then
+      -- One more round for the plan of the statement itself, to read.
+      v_text := v_text || format(E'\\o %s/%s.plan\n', p_out, p_call)
+        || 'explain (analyze, buffers) ' || v_row.statement || E';\n\\o /dev/null\n';
     elsif v_i >= p_warm + p_runs then
       v_text := v_text || format(E'\\o %s/%s.explain.%s\n', p_out, p_call, v_i - p_warm - p_runs)
         || format('explain (analyze, buffers, format json) select bench.measure(%L)', v_row.statement)

@@ -128,12 +128,8 @@ begin
              case when v_base = 'claim_one' then 'execute claim_one' else 'execute claim_batch(''50'')' end,
              '' from generate_series(1, p_count);
   when 'claim_one_none_due' then
-    -- Every due pin already mailed (in the same transaction, not timed).
     return query
-      select null::uuid, null::text, 'execute claim_one',
-             'update public.vault_pins p set mailed_at = now() from public.vaults v '
-             'where v.id = p.vault_id and p.mailed_at is null and public.vault_has_ended(v);'
-      from generate_series(1, p_count);
+      select null::uuid, null::text, 'execute claim_one', '' from generate_series(1, p_count);
   when 'otp_existing' then
     return query
       select p.id, null::text,

@@ -165,3 +165,6 @@ create table bench.pool_saved as select * from private.recovery_accounts;
 create table bench.vaults_saved as
 select v.id, v.locked_at from public.vaults v
 join private.recovery_accounts a on a.vault_id = v.id;
+create table bench.due_saved as
+select md5('live' || b.i)::uuid as vault_id from bench.pool b
+where b.state = 'grace' and b.rank <= :due;

@@ -1,8 +1,8 @@
 // The recovery-account pool through start-fast: reservations, their lapse,
 // binding to a locked fast, release on finish, the limits that keep one
-// person from taking the pool, and the refusal when the pool is empty. Runs
-// alone (RUN_SERIAL): it parks every free account but a few, whatever the
-// pool's size, and hands them back at the end.
+// person or one address from taking the pool, and the refusal when the pool
+// is empty. Runs alone (RUN_SERIAL): it parks every free account but a few,
+// whatever the pool's size, and hands them back at the end.
 #include "BackendFixture.h"
 #include "VaultSteps.h"
 
@@ -17,6 +17,9 @@ namespace {
 constexpr int poolSize = 3; // free accounts while the test runs
 const QString freeAccounts =
     "vault_id is null and (reserved_by is null or reserved_until <= now())";
+const QString takesPastWindow =
+    "select count(*) from private.recovery_pool_takes "
+    "where taken_at <= now() - (select per_address_window from private.recovery_pool_limits)";
 } // namespace
 
 class RecoveryPoolTest : public QObject {
@@ -68,9 +71,39 @@ private:
             {QString(R"({"role":"authenticated","sub":"%1"})").arg(user.userId),
              QString(R"({"x-forwarded-for":"%1, 10.0.0.1"})").arg(address)});
     }
-    bool setPerAddress(const QString& value) const {
-        return backend->db.exec("update private.recovery_pool_limits set per_address = " + value)
+    // A Start through the gateway from the loopback address, claiming to come
+    // from `forwarded`.
+    ApiReply startFastForwarded(const TestUser& user, const QByteArray& forwarded) const {
+        return backend->api.sendRaw(
+            "POST", "/functions/v1/start-fast", R"({"delay_duration_ms": 600000})",
+            {{"Content-Type", "application/json"},
+             {"apikey", backend->api.anonKey()},
+             {"Authorization", "Bearer " + user.accessToken.toUtf8()},
+             {"X-Forwarded-For", forwarded}});
+    }
+    // Moves every recorded take a window back, so that none counts any more.
+    bool ageTakes() const {
+        return backend->db
+            .exec("update private.recovery_pool_takes set taken_at = taken_at - "
+                  "(select per_address_window from private.recovery_pool_limits)")
             .ok;
+    }
+    // Restores the fixture's share per address when the result goes.
+    auto restoreSharePerAddress() const {
+        const auto before =
+            backend->db.exec("select per_address from private.recovery_pool_limits");
+        return qScopeGuard([this, value = before.rows.value(0).value(0)] {
+            backend->db.exec("update private.recovery_pool_limits set per_address = $1::int",
+                             {value});
+        });
+    }
+    // Sets the share per address, with the earlier takes out of the window.
+    bool setSharePerAddress(int share) const {
+        return ageTakes() &&
+               backend->db
+                   .exec("update private.recovery_pool_limits set per_address = $1::int",
+                         {QString::number(share)})
+                   .ok;
     }
     bool dropReservation(const TestUser& user) const {
         return backend->db
@@ -188,53 +221,33 @@ private slots:
         QCOMPARE(freeCount(), poolSize);
     }
 
-    // Many sign-ins from one address, two locked month-long fasts each: the
-    // address gets its share, and what it sends as X-Forwarded-For does not
-    // change who it is.
-    void oneAddressGetsItsShareOnly() {
-        const auto before =
-            backend->db.exec("select per_address from private.recovery_pool_limits");
-        QVERIFY(before.ok);
-        // A share of two more than the loopback address holds already.
-        const int heldHere =
-            count("select count(*) from private.recovery_accounts a "
-                  "left join public.vaults v on v.id = a.vault_id "
-                  "where a.reserved_from = '127.0.0.1' and case when a.vault_id is null "
-                  "then a.reserved_by is not null and a.reserved_until > now() "
-                  "else private.fast_holds_account(v, (select unfinished_grace "
-                  "from private.recovery_pool_limits)) end");
-        QVERIFY(heldHere >= 0);
-        // The fixture's share comes back however the test ends.
-        const auto restore = qScopeGuard([&] { setPerAddress(before.rows.value(0).value(0)); });
-        QVERIFY(setPerAddress(QString::number(heldHere + 2)));
-        QList<QPair<TestUser, QString>> fasts;
+    // People behind one address take accounts one after another, each
+    // finishing their fast at once: the address gets per_address accounts a
+    // window however few it holds, and what it sends as X-Forwarded-For does
+    // not change who it is.
+    void oneAddressTakesItsShareAWindow() {
+        const auto restore = restoreSharePerAddress();
+        QVERIFY(setSharePerAddress(2));
         int granted = 0;
         int refused = 0;
         for (int i = 0; i < 4; ++i) {
             const auto person = backend->accounts.signIn("sameaddress");
             QVERIFY(person.signedIn());
-            for (int device = 0; device < 2; ++device) {
-                const auto reply = backend->api.sendRaw(
-                    "POST", "/functions/v1/start-fast", R"({"delay_duration_ms": 2592000000})",
-                    {{"Content-Type", "application/json"},
-                     {"apikey", backend->api.anonKey()},
-                     {"Authorization", "Bearer " + person.accessToken.toUtf8()},
-                     {"X-Forwarded-For", "198.51.100." + QByteArray::number(i * 2 + device)}});
-                if (reply.status != 200) {
-                    expectPoolEmpty(reply);
-                    ++refused;
-                    continue;
-                }
-                ++granted;
-                fasts.append(
-                    {person, vault::createLocked(backend->api, person, "9876", 2592000000)});
-                QVERIFY(!fasts.last().second.isEmpty());
+            const auto reply = startFastForwarded(person, "198.51.100." + QByteArray::number(i));
+            if (reply.status != 200) {
+                expectPoolEmpty(reply);
+                ++refused;
+                continue;
             }
+            ++granted;
+            const auto id = vault::createLocked(backend->api, person, "9876", 300000);
+            QVERIFY(!id.isEmpty());
+            QVERIFY(finish(person, id));
         }
-        qInfo("accounts taken by 4 people from one address: %d, refused: %d, left free: %d",
-              granted, refused, freeCount());
+        qInfo("accounts taken by 4 people from one address in a window: %d, refused: %d", granted,
+              refused);
         QCOMPARE(granted, 2);
-        QCOMPARE(freeCount(), poolSize - 2);
+        QCOMPARE(freeCount(), poolSize);
 
         // Another address still gets one.
         const auto elsewhere = backend->accounts.signIn("otheraddress");
@@ -242,7 +255,32 @@ private slots:
         const auto there = startFrom(elsewhere, "203.0.113.7");
         QVERIFY2(there.ok, qPrintable(there.message));
         QVERIFY(dropReservation(elsewhere));
+    }
 
+    // Two month-long fasts taken from one address: once their Starts are a
+    // window old, the next person there gets an account while both still run.
+    void heldAccountsDoNotShutAnAddressOut() {
+        const auto restore = restoreSharePerAddress();
+        QVERIFY(setSharePerAddress(2));
+        QList<QPair<TestUser, QString>> fasts;
+        for (int i = 0; i < 2; ++i) {
+            const auto person = backend->accounts.signIn("longfast");
+            QVERIFY(person.signedIn());
+            QCOMPARE(startFast(person).status, 200);
+            fasts.append({person, vault::createLocked(backend->api, person, "9876", 2592000000)});
+            QVERIFY(!fasts.last().second.isEmpty());
+        }
+        const auto next = backend->accounts.signIn("nextdoor");
+        QVERIFY(next.signedIn());
+        expectPoolEmpty(startFast(next));
+
+        QVERIFY(ageTakes());
+        const int pastWindow = count(takesPastWindow);
+        QCOMPARE(startFast(next).status, 200);
+        // Takes past the window are removed as new ones come in.
+        QVERIFY(pastWindow >= 2);
+        QVERIFY(count(takesPastWindow) < pastWindow);
+        QVERIFY(dropReservation(next));
         for (const auto& [person, id] : fasts) {
             QVERIFY(finish(person, id));
         }

@@ -225,7 +225,18 @@ begin
                               bench.claims(v_row.person), bench.headers(v_row.address))
       when 'mailer' then 'select set_config(''role'', ''service_role'', true);'
       else 'set local role supabase_auth_admin;' end;
-    v_text := v_text || E'begin;\n' || v_row.pre || E'\n' || v_set || E'\n';
+    v_text := v_text || E'begin;\n' || v_row.pre || E'\n';
+    if v_i = p_warm + p_runs + p_explains then
+      -- The plan round logs the plans of nested statements too (to stderr).
+      v_text := v_text || E'\\warn ==== plans of nested statements\n'
+        || E'load ''auto_explain'';\n'
+        || E'set local auto_explain.log_min_duration = 0;\n'
+        || E'set local auto_explain.log_analyze = on;\n'
+        || E'set local auto_explain.log_buffers = on;\n'
+        || E'set local auto_explain.log_nested_statements = on;\n'
+        || E'set local client_min_messages = log;\n';
+    end if;
+    v_text := v_text || v_set || E'\n';
     if v_i >= p_warm and v_i < p_warm + p_runs then
       v_text := v_text || E'\\timing on\n' || v_row.statement || E';\n\\timing off\n';
     elsif v_i = p_warm + p_runs + p_explains then

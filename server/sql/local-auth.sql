@@ -24,6 +24,9 @@ as $$
     'is_anonymous', false)
 $$;
 
+-- Users are looked up by e-mail with is_sso_user = false, the predicate of the
+-- only e-mail index (users_email_partial_key, as the hosted schema has it).
+
 -- Stores a new code for the address unless one was sent in the last minute.
 -- outcome: 'sent', 'rate_limited' (retry_after seconds) or 'signups_disabled'.
 create or replace function auth.send_code(p_email text, p_code_hash bytea, p_create_user boolean)
@@ -39,7 +42,7 @@ begin
     values (gen_random_uuid(), 'authenticated', 'authenticated', p_email,
             '{"provider": "email", "providers": ["email"]}', '{}', now(), now())
     on conflict (email) where (is_sso_user = false) do nothing;
-  elsif not exists (select 1 from auth.users u where u.email = p_email) then
+  elsif not exists (select 1 from auth.users u where u.email = p_email and u.is_sso_user = false) then
     return query select 'signups_disabled'::text, 0;
     return;
   end if;
@@ -91,7 +94,7 @@ begin
     set email_confirmed_at = coalesce(u.email_confirmed_at, now()),
         last_sign_in_at = now(),
         updated_at = now()
-    where u.email = p_email
+    where u.email = p_email and u.is_sso_user = false
     returning * into v_user;
   if not found then
     return;

@@ -1,5 +1,7 @@
 #include "TestCa.h"
 
+#ifdef VANTORIA_TEST_CA
+
 #include <openssl/evp.h>
 #include <openssl/pem.h>
 #include <openssl/x509.h>
@@ -93,3 +95,15 @@ TestCa TestCa::make() {
 }
 
 } // namespace vt::test
+
+#else
+
+namespace vt::test {
+
+TestCa TestCa::make() {
+    return TestCa();
+}
+
+} // namespace vt::test
+
+#endif

@@ -12,7 +12,7 @@ struct TestCa {
     QSslCertificate server;
     QSslKey serverKey;
 
-    // Empty certificates when the keys could not be made.
+    // Empty certificates when the keys could not be made, or without OpenSSL.
     [[nodiscard]] static TestCa make();
 };
 

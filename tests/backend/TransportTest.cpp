@@ -44,8 +44,12 @@ class TransportTest : public QObject {
 private slots:
     void initTestCase() {
         ca_ = TestCa::make();
+#ifdef VANTORIA_TEST_CA
         QVERIFY(!ca_.authority.isNull());
         QVERIFY(!ca_.serverKey.isNull());
+#endif
+        if (ca_.authority.isNull())
+            return;
         // The test authority is trusted the way a system's own authorities are.
         QSslConfiguration configuration = QSslConfiguration::defaultConfiguration();
         configuration.addCaCertificate(ca_.authority);
@@ -63,6 +67,9 @@ private slots:
         QTest::addColumn<QByteArray>("requestLine");
 
         const QByteArray untilClose = head("200 OK", "") + kRows;
+        // Only a TLS backend that reports alerts tells the close notice from a cut;
+        // with another, such a reply counts as cut too.
+        const bool seesCloseNotice = QSslSocket::activeBackend() == QLatin1String("openssl");
         const QByteArray tooLarge = "{\"message\":\"Payload too large\"}";
 
         QTest::newRow("a byte at a time: never silent, stopped by the deadline")
@@ -75,7 +82,8 @@ private slots:
             << "/rest/v1/vaults" << qsizetype(0) << kFailed << QByteArray() << QByteArray();
         QTest::newRow("TLS, framed by the end, closed with the close notice")
             << Script{untilClose, false, 0ms, Ending::Close} << true << QByteArray("GET")
-            << "/rest/v1/vaults" << qsizetype(0) << 200 << kRows << QByteArray();
+            << "/rest/v1/vaults" << qsizetype(0) << (seesCloseNotice ? 200 : kFailed)
+            << (seesCloseNotice ? kRows : QByteArray()) << QByteArray();
         QTest::newRow("TLS, framed by its length, cut after it")
             << Script{withLength("200 OK", kRows), false, 0ms, Ending::Cut} << true
             << QByteArray("GET") << "/rest/v1/vaults" << qsizetype(0) << 200 << kRows
@@ -96,6 +104,9 @@ private slots:
             << Script{withLength("200 OK", kRows)} << false << QByteArray("GET") << "?x=1"
             << qsizetype(0) << 200 << kRows << QByteArray("GET /?x=1 HTTP/1.1");
 
+        // The body fits the sockets' buffers, so it has left the app when the server drops
+        // the connection. One still being written then is lost with the reply: Qt closes
+        // the socket inside the failed write, before the reply can be read.
         QTest::newRow("413 before the body was read")
             << Script{withLength("413 Payload Too Large", tooLarge), true} << false
             << QByteArray("POST") << "/functions/v1/start-fast" << qsizetype(32 << 10) << 413
@@ -119,6 +130,8 @@ private slots:
         QFETCH(QByteArray, body);
         QFETCH(QByteArray, requestLine);
 
+        if (tls && ca_.authority.isNull())
+            QSKIP("no test certificate authority without OpenSSL");
         WireServer server(script, tls ? &ca_ : nullptr);
         HttpRequest request;
         request.method = method;

@@ -29,8 +29,9 @@ std::optional<QByteArray> requestHead(const HttpRequest& request) {
     const QUrl& url = request.url;
     QByteArray target =
         url.toEncoded(QUrl::RemoveScheme | QUrl::RemoveAuthority | QUrl::RemoveFragment);
-    if (target.isEmpty())
-        target = "/";
+    // An address without a path ("http://host?x=1") asks for the root.
+    if (!target.startsWith('/'))
+        target.prepend('/');
     QByteArray host = url.host(QUrl::FullyEncoded).toLatin1();
     if (host.contains(':'))
         host = '[' + host + ']';
@@ -57,24 +58,35 @@ std::optional<QByteArray> requestHead(const HttpRequest& request) {
 HttpExchange::HttpExchange(HttpRequest request, Completer<HttpReply> done, qint64 maxReplyBytes,
                            QObject* parent)
     : QObject(parent), request_(std::move(request)), done_(std::move(done)),
-      maxReplyBytes_(maxReplyBytes), reader_(maxReplyBytes), socket_(new QSslSocket(this)) {
+      maxReplyBytes_(maxReplyBytes), reader_(maxReplyBytes, request_.method == "HEAD"),
+      socket_(new QSslSocket(this)) {
     // No reply data for this long, or no connection: the transfer failed.
     idle_.setSingleShot(true);
     connect(&idle_, &QTimer::timeout, this, &HttpExchange::fail);
     if (request_.timeout.count() > 0)
         idle_.start(request_.timeout);
+    // Nor may a server that keeps sending a byte now and then hold the exchange open.
+    deadline_.setSingleShot(true);
+    connect(&deadline_, &QTimer::timeout, this, &HttpExchange::fail);
+    if (request_.deadline.count() > 0)
+        deadline_.start(request_.deadline);
 
     connect(socket_, &QSslSocket::readyRead, this, &HttpExchange::read);
     connect(socket_, &QSslSocket::bytesWritten, this, [this] {
         if (idle_.isActive())
             idle_.start();
     });
+    connect(socket_, &QSslSocket::alertReceived, this,
+            [this](QSsl::AlertLevel, QSsl::AlertType type, const QString&) {
+                if (type == QSsl::AlertType::CloseNotify)
+                    closeNotice_ = true;
+            });
     connect(socket_, &QSslSocket::disconnected, this, &HttpExchange::closed);
     connect(socket_, &QSslSocket::errorOccurred, this, [this](QAbstractSocket::SocketError error) {
         if (error == QAbstractSocket::RemoteHostClosedError)
             closed();
         else
-            fail();
+            broken();
     });
 
     const QUrl& url = request_.url;
@@ -113,10 +125,22 @@ void HttpExchange::read() {
 void HttpExchange::closed() {
     if (done_.isDone())
         return;
-    // What arrived before the close is read first: it may complete the reply.
+    // What arrived before the close is read first: it may complete the reply. Over TLS a
+    // close without the close notice may be a cut, so it cannot end a body by itself.
     reader_.feed(socket_->readAll());
-    reader_.closed();
+    reader_.closed(!secure(request_.url) || closeNotice_);
     finish();
+}
+
+void HttpExchange::broken() {
+    if (done_.isDone())
+        return;
+    // A server may answer before it has read the whole request (a 413, say) and then
+    // drop the connection: a reply that arrived whole before that still counts.
+    if (reader_.feed(socket_->readAll()) == HttpReplyReader::State::Whole)
+        finish();
+    else
+        fail();
 }
 
 void HttpExchange::finish() {
@@ -142,6 +166,7 @@ void HttpExchange::fail() {
 
 void HttpExchange::end() {
     idle_.stop();
+    deadline_.stop();
     socket_->disconnect(this);
     socket_->abort();
     deleteLater();

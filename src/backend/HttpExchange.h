@@ -11,7 +11,8 @@ class QSslSocket;
 namespace vt {
 
 // One request and its reply on a connection of its own, closed after the reply.
-// Finishes `done` exactly once, then deletes itself.
+// Finishes `done` exactly once, then deletes itself. The transfer fails after the
+// request's silence limit without a byte either way, and at its deadline in any case.
 class HttpExchange final : public QObject {
 public:
     HttpExchange(HttpRequest request, Completer<HttpReply> done, qint64 maxReplyBytes,
@@ -21,6 +22,7 @@ private:
     void send();
     void read();
     void closed();
+    void broken();
     void finish();
     void fail();
     void end();
@@ -31,6 +33,9 @@ private:
     HttpReplyReader reader_;
     QSslSocket* socket_;
     QTimer idle_;
+    QTimer deadline_;
+    // The server ended TLS with its close notice: the connection's end is its own.
+    bool closeNotice_ = false;
 };
 
 // The bytes of a request line and headers for `request`, or none when a header would

@@ -32,10 +32,10 @@ HttpReplyReader::State HttpReplyReader::feed(QByteArrayView bytes) {
     return state_;
 }
 
-HttpReplyReader::State HttpReplyReader::closed() {
+HttpReplyReader::State HttpReplyReader::closed(bool endsBody) {
     if (state_ != State::Reading)
         return state_;
-    if (part_ == Part::Body && framing_ == Framing::UntilClose)
+    if (endsBody && part_ == Part::Body && framing_ == Framing::UntilClose)
         return done();
     return fail();
 }
@@ -182,7 +182,7 @@ bool HttpReplyReader::startBody() {
         }
         length = value;
     }
-    if (status_ == 204 || status_ == 304) {
+    if (status_ == 204 || status_ == 304 || bodiless_) {
         done();
         return false;
     }

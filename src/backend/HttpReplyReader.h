@@ -14,11 +14,16 @@ class HttpReplyReader {
 public:
     enum class State { Reading, Whole, Broken };
 
-    explicit HttpReplyReader(qint64 maxBodyBytes) : maxBodyBytes_(maxBodyBytes) {}
+    // `bodiless`: the reply to a HEAD request, which ends after its headers whatever
+    // length they announce.
+    explicit HttpReplyReader(qint64 maxBodyBytes, bool bodiless = false)
+        : maxBodyBytes_(maxBodyBytes), bodiless_(bodiless) {}
 
     State feed(QByteArrayView bytes);
-    // The peer closed the connection (after everything it sent was fed).
-    State closed();
+    // The peer closed the connection (after everything it sent was fed). `endsBody`:
+    // whether that close may end a body framed by nothing else; a close that might be
+    // a cut (TLS without its close notice) may not.
+    State closed(bool endsBody = true);
 
     [[nodiscard]] State state() const { return state_; }
     [[nodiscard]] int status() const { return status_; }
@@ -40,6 +45,7 @@ private:
     State done();
 
     qint64 maxBodyBytes_;
+    bool bodiless_;
     State state_ = State::Reading;
     Part part_ = Part::StatusLine;
     Framing framing_ = Framing::None;

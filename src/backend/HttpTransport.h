@@ -13,12 +13,19 @@
 
 namespace vt {
 
+// How long a whole exchange may take unless the caller says otherwise.
+inline constexpr std::chrono::milliseconds kExchangeDeadline = std::chrono::minutes(2);
+
 struct HttpRequest {
     QByteArray method;
     QUrl url;
     QList<QPair<QByteArray, QByteArray>> headers;
     std::optional<QByteArray> body;
+    // No byte either way for this long fails the transfer; 0 sets no such limit.
     std::chrono::milliseconds timeout{0};
+    // The whole exchange, connecting included, fails when it lasts longer than this,
+    // however steadily the server talks; 0 sets no such limit.
+    std::chrono::milliseconds deadline = kExchangeDeadline;
 
     [[nodiscard]] QByteArray header(const QByteArray& name) const;
 };

@@ -11,9 +11,9 @@ Supabase::Failure::Failure(int status, QString code, QString message)
       codeUtf8_(this->code.toUtf8()) {}
 
 Supabase::Supabase(HttpTransport& transport, QString baseURL, QString anonKey,
-                   std::chrono::milliseconds timeout)
+                   std::chrono::milliseconds timeout, std::chrono::milliseconds deadline)
     : transport_(transport), baseURL_(std::move(baseURL)), anonKey_(std::move(anonKey)),
-      timeout_(timeout) {}
+      timeout_(timeout), deadline_(deadline) {}
 
 Supabase::Failure Supabase::badConfig() {
     return {0, QStringLiteral("bad_config"), QStringLiteral("The Supabase address is missing.")};
@@ -51,6 +51,7 @@ Task<QByteArray> Supabase::send(QString method, QString path, std::optional<QJso
     request.method = method.toUtf8();
     request.url = *url;
     request.timeout = timeout_;
+    request.deadline = deadline_;
     request.headers.emplaceBack("Content-Type", "application/json");
     if (prefer)
         request.headers.emplaceBack("Prefer", prefer->toUtf8());

@@ -34,10 +34,14 @@ public:
         QByteArray codeUtf8_;
     };
 
+    // A request fails after this long without a byte either way...
     static constexpr std::chrono::milliseconds kRequestTimeout = std::chrono::seconds(60);
+    // ...and after this long in all, however steadily the server talks.
+    static constexpr std::chrono::milliseconds kRequestDeadline = kExchangeDeadline;
 
     Supabase(HttpTransport& transport, QString baseURL, QString anonKey,
-             std::chrono::milliseconds timeout = kRequestTimeout);
+             std::chrono::milliseconds timeout = kRequestTimeout,
+             std::chrono::milliseconds deadline = kRequestDeadline);
 
     // Returns the reply body for any 2xx reply; throws Failure otherwise.
     Task<QByteArray> send(QString method, QString path, std::optional<QJsonObject> body = {},
@@ -55,6 +59,7 @@ private:
     QString baseURL_;
     QString anonKey_;
     std::chrono::milliseconds timeout_;
+    std::chrono::milliseconds deadline_;
 };
 
 } // namespace vt

@@ -239,11 +239,13 @@ private slots:
         QCOMPARE(server.received.size(), 1);
     }
 
-    void productionTimeoutIsSixtySeconds() {
+    // Sixty seconds without a byte, or two minutes in all, and the request is offline.
+    void productionLimits() {
         test::ScriptedTransport scripted;
         const Supabase supabase(scripted, "https://x.example", kAnonKey);
         auto task = supabase.send("GET", "/p");
         QCOMPARE(scripted.lastSent().timeout, std::chrono::milliseconds(60s));
+        QCOMPARE(scripted.lastSent().deadline, std::chrono::milliseconds(2min));
     }
 
     void addressIsPlainConcatenation() {

@@ -152,10 +152,14 @@ begin
   insert into auth.refresh_tokens (token, user_id, revoked, session_id, parent, created_at, updated_at)
     values (encode(p_new_hash, 'hex'), v_token.user_id, false, v_token.session_id, v_token.token,
             now(), now());
+  -- A few of the oldest revoked tokens past the day, oldest first through their own
+  -- index: a renewal revokes one, so the table stays bounded, and no renewal walks more
+  -- than a handful of rows however many tokens there are.
   delete from auth.refresh_tokens t
     where t.id in (select o.id from auth.refresh_tokens o
                    where o.revoked and o.updated_at < now() - interval '24 hours'
-                   limit 100
+                   order by o.updated_at
+                   limit 5
                    for update skip locked);
   select u.* into v_user from auth.users u
     join auth.sessions s on s.user_id = u.id

@@ -196,6 +196,9 @@ create index if not exists refresh_tokens_parent_idx on auth.refresh_tokens (par
 create index if not exists refresh_tokens_session_id_revoked_idx
   on auth.refresh_tokens (session_id, revoked);
 create index if not exists refresh_tokens_updated_at_idx on auth.refresh_tokens (updated_at desc);
+-- The stand-in's own: the renewal's clean-up walks the oldest revoked tokens only.
+create index if not exists refresh_tokens_revoked_updated_at_idx on auth.refresh_tokens (updated_at)
+  where revoked;
 
 alter table auth.users enable row level security;
 alter table auth.one_time_codes enable row level security;

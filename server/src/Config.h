@@ -18,8 +18,8 @@ struct ServerConfig {
     std::string pgDatabase = "vantoria";
     std::string restUser = "authenticator";
     std::string authUser = "supabase_auth_admin";
-    std::string mailbox;       // folder that receives one file per mail
-    std::string jwtSecretFile; // empty: take VANTORIA_JWT_SECRET
+    std::string mailbox;         // folder that receives one file per mail
+    std::string jwtSecretFile;   // empty: take VANTORIA_JWT_SECRET
     std::string functionsFile;   // the hosted functions: lines of name, port, verify_jwt
     std::string relaySecretFile; // the secret the function workers prove themselves with
     std::size_t restConnections = 8;

@@ -36,7 +36,10 @@ AppProcess::AppProcess(const AppSetup& setup)
       logPath_(setup.folder + QStringLiteral("/app.log")) {
     QFile::remove(socketPath_);
     QProcessEnvironment environment = QProcessEnvironment::systemEnvironment();
-    environment.insert(QStringLiteral("QT_QPA_PLATFORM"), QStringLiteral("offscreen"));
+    // Offscreen, unless a picture of real windows is wanted (tools/readme-picture).
+    environment.insert(
+        QStringLiteral("QT_QPA_PLATFORM"),
+        qEnvironmentVariable("VANTORIA_JOURNEY_PLATFORM", QStringLiteral("offscreen")));
     environment.insert(QStringLiteral("QT_QPA_GENERIC_PLUGINS"), QStringLiteral("vantoriajourney"));
     environment.insert(QStringLiteral("QT_PLUGIN_PATH"), setup.driverPlugins);
     environment.insert(QStringLiteral("VANTORIA_JOURNEY_SOCKET"), socketPath_);

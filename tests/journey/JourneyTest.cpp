@@ -4,6 +4,7 @@
 #include "SuperuserDb.h"
 
 #include <QElapsedTimer>
+#include <QProcess>
 #include <QRandomGenerator>
 #include <QTemporaryDir>
 #include <QtTest>
@@ -351,6 +352,35 @@ private slots:
         STEP(*app, wait(QStringLiteral("Fast canceled"), 30s));
         STEP(*app, wait(passcode, 5s, kApp));
         QCOMPARE(machine.phonePasscode(*app), passcode);
+    }
+    // The README's first picture: the app on its get-ready screen, ticked, beside the
+    // simulated Mac with the phone on its passcode screen. Runs only when asked for, under
+    // a real X server (tools/readme-picture/run).
+    void readmePicture() {
+        const QString picture = qEnvironmentVariable("VANTORIA_README_PICTURE");
+        if (picture.isEmpty())
+            QSKIP("set VANTORIA_README_PICTURE to the picture's path");
+        Machine machine;
+        QVERIFY(machine.setup.prepare());
+        auto app = machine.launch();
+        QVERIFY(app->started());
+        NEEDS_SCREENS(*app);
+        DO(signIn(machine, *app, freshAddress("picture")));
+        DO(allowPermissions(*app));
+        NEEDS_FAST_SCREENS(*app);
+        STEP(*app, click(kPhone, QStringLiteral("Dock")));
+        STEP(*app, click(QStringLiteral("Screen Time"), kPhone));
+        STEP(*app, click(QStringLiteral("Lock Screen Time Settings"), kPhone));
+        STEP(*app, click(QStringLiteral("My iPhone shows this screen: *"), kApp));
+        STEP(*app, wait(QStringLiteral("Start fast until *"), 5s));
+        // Let every window draw its last frame.
+        QTest::qWait(1500);
+        QProcess grab;
+        grab.start(QStringLiteral("import"), {QStringLiteral("-window"), QStringLiteral("root"),
+                                              QStringLiteral("-trim"), picture});
+        QVERIFY(grab.waitForFinished(30000));
+        QCOMPARE(grab.exitCode(), 0);
+        QVERIFY(QFile::exists(picture));
     }
 };
 

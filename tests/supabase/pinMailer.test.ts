@@ -344,3 +344,76 @@ test("many rounds at once, in small batches over several connections, mail each 
     assert.deepEqual(await pinState(vault), { mailed: true, due: false, refusals: 0 });
   }
 });
+
+test("the schedule calls the pin mailer once a minute, and once more for every further 2,000 pins due", async () => {
+  const migration = readFileSync(
+    join(process.env.VANTORIA_SOURCE_DIR ?? "", "supabase/migrations/20261217001100_pin_mailer_schedule_rounds.sql"),
+    "utf8",
+  );
+  const job = /\$job\$([\s\S]*?)\$job\$/.exec(migration)?.[1] ?? "";
+  // The stand-ins for pg_net's call and the vault's view, as above.
+  await db.sql
+    .unsafe(
+      `create schema if not exists net;
+       create table if not exists net.calls (url text, headers jsonb, body jsonb, timeout_milliseconds int);
+       create or replace function net.http_post(url text, body jsonb default '{}', params jsonb default '{}',
+                                     headers jsonb default '{}', timeout_milliseconds int default 5000)
+         returns bigint language sql
+         as 'insert into net.calls values (url, headers, body, timeout_milliseconds) returning 1::bigint';
+       create schema if not exists vault;
+       create table if not exists vault.decrypted_secrets (name text, decrypted_secret text);
+       delete from net.calls;
+       delete from vault.decrypted_secrets;
+       insert into vault.decrypted_secrets values ('project_url', 'https://project.example'),
+                                                  ('pin_mailer_secret', 'scheduler-secret');`,
+    )
+    .simple();
+  // Pins due, written as the database's own roles may: n of them.
+  const due = async (count: number) => {
+    await db.sql.unsafe(
+      `set session_replication_role = replica;
+       insert into auth.users (id, email)
+         select md5('schedule-person' || i)::uuid, 'schedule-' || i || '@functions.test'
+         from generate_series(1, ${count}) i;
+       insert into public.vaults (id, owner_id, name, device, locked_at, delay_duration_ms, lock_status, flow_position)
+         select md5('schedule-vault' || i)::uuid, md5('schedule-person' || i)::uuid, 'iPhone', 'iphone',
+                now() - interval '2 hours', 3600000, 'retrieval_pending', 'done'
+         from generate_series(1, ${count}) i;
+       insert into public.vault_pins (vault_id, owner_id, pin, due_at)
+         select md5('schedule-vault' || i)::uuid, md5('schedule-person' || i)::uuid, '1234', now() - interval '1 hour'
+         from generate_series(1, ${count}) i;
+       reset session_replication_role;`,
+    ).simple();
+  };
+  const calls = async () => {
+    const rows = await db.sql`select url, headers, timeout_milliseconds from net.calls`;
+    await db.sql`delete from net.calls`;
+    return rows.length > 0 && rows.every((row) =>
+        row.url === "https://project.example/functions/v1/pin-mailer" &&
+        row.headers.Authorization === "Bearer scheduler-secret" && row.timeout_milliseconds === 120000)
+      ? rows.length
+      : -rows.length;
+  };
+  try {
+    const cases: [number, number][] = [[0, 1], [2000, 1], [2001, 2], [15_000, 8]];
+    let seeded = 0;
+    for (const [pinsDue, wanted] of cases) {
+      await db.sql`delete from public.vault_pins where vault_id in
+                   (select md5('schedule-vault' || i)::uuid from generate_series(1, ${seeded}) i)`;
+      await db.sql`delete from public.vaults where name = 'iPhone' and owner_id in
+                   (select md5('schedule-person' || i)::uuid from generate_series(1, ${seeded}) i)`;
+      await db.sql`delete from auth.users where email like 'schedule-%@functions.test'`;
+      await due(pinsDue);
+      seeded = pinsDue;
+      await db.sql.unsafe(job);
+      assert.equal(await calls(), wanted, `${pinsDue} pins due`);
+    }
+  } finally {
+    await db.sql.unsafe(
+      `delete from public.vault_pins where vault_id in (select v.id from public.vaults v join auth.users u on u.id = v.owner_id
+                                                       where u.email like 'schedule-%@functions.test');
+       delete from public.vaults where owner_id in (select id from auth.users where email like 'schedule-%@functions.test');
+       delete from auth.users where email like 'schedule-%@functions.test';`,
+    ).simple();
+  }
+});

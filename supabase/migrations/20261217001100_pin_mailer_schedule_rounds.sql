@@ -1,6 +1,6 @@
 -- The pin mailer's schedule, sized for many fasts ending at once. Every
 -- minute the job calls the pin-mailer edge function once, and once more for
--- every further 2,000 pins due (at most 8 calls): a call mails at most 2,000
+-- every further 1,500 pins due (at most 10 calls): a call mails at most 1,500
 -- (the runtime's CPU time per request), and the calls run side by side,
 -- each claiming its own pins. pg_cron's interval schedules ('30 seconds')
 -- come with pg_cron 1.5; the job stays on whole minutes so that the same
@@ -49,10 +49,10 @@ begin
                    max(s.decrypted_secret) filter (where s.name = 'pin_mailer_secret') as token
             from vault.decrypted_secrets s
             where s.name in ('project_url', 'pin_mailer_secret')) as secrets,
-           generate_series(1, (select greatest(1, ceil(count(*) / 2000.0)::int)
+           generate_series(1, (select greatest(1, ceil(count(*) / 1500.0)::int)
                                from (select 1 from public.vault_pins p
                                      where p.mailed_at is null and p.due_at <= now()
-                                     limit 16000) as due)) as call
+                                     limit 15000) as due)) as call
       where secrets.url is not null and secrets.token is not null
     $job$);
 

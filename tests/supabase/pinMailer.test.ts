@@ -345,7 +345,7 @@ test("many rounds at once, in small batches over several connections, mail each 
   }
 });
 
-test("the schedule calls the pin mailer once a minute, and once more for every further 2,000 pins due", async () => {
+test("the schedule calls the pin mailer once a minute, and once more for every further 1,500 pins due", async () => {
   const migration = readFileSync(
     join(process.env.VANTORIA_SOURCE_DIR ?? "", "supabase/migrations/20261217001100_pin_mailer_schedule_rounds.sql"),
     "utf8",
@@ -395,7 +395,7 @@ test("the schedule calls the pin mailer once a minute, and once more for every f
       : -rows.length;
   };
   try {
-    const cases: [number, number][] = [[0, 1], [2000, 1], [2001, 2], [15_000, 8]];
+    const cases: [number, number][] = [[0, 1], [1500, 1], [1501, 2], [16_000, 10]];
     let seeded = 0;
     for (const [pinsDue, wanted] of cases) {
       await db.sql`delete from public.vault_pins where vault_id in

@@ -70,10 +70,10 @@ export interface Limits {
 }
 
 // Sized for the hosted runtime's limits per call (docs/backend.md): a round
-// ends within about 45 s, far from the 150 s request limit, and 2,000 mails
-// stay well inside the 2 s of CPU time.
+// ends within about 45 s, far from the 150 s request limit, and 1,500 mails
+// take about 1.3 s of the 2 s of CPU time.
 export const defaultLimits: Limits = {
-  maxMails: 2000,
+  maxMails: 1500,
   timeBudgetMs: 40_000,
   batchSize: 100,
   connections: 8,

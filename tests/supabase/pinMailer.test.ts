@@ -417,3 +417,30 @@ test("the schedule calls the pin mailer once a minute, and once more for every f
     ).simple();
   }
 });
+
+test("only the service role may claim pins or record their mail", async () => {
+  const owner = await person();
+  const vault = await fast(owner, "iPhone", "6060", "ended");
+  const statements = [
+    "select * from private.claim_pin_mails(10)",
+    `select private.record_pin_mails(array['${vault}']::uuid[], '{}'::uuid[])`,
+    `select private.record_pin_mails('{}'::uuid[], array['${vault}']::uuid[])`,
+  ];
+  for (const role of ["anon", "authenticated"]) {
+    for (const statement of statements) {
+      await assert.rejects(
+        db.sql.begin(async (tx) => {
+          await tx.unsafe("select set_config('role', $1, true), set_config('request.jwt.claims', $2, true)", [
+            role,
+            JSON.stringify({ sub: owner.id, role }),
+          ]);
+          await tx.unsafe(statement);
+        }),
+        /permission denied/,
+        `${role}: ${statement}`,
+      );
+    }
+  }
+  assert.deepEqual(await pinState(vault), { mailed: false, due: true, refusals: 0 });
+  assert.deepEqual(await mailer()(), { sent: 1 });
+});

@@ -52,12 +52,14 @@ with pgrst_rows as (update public."vaults" set "deleted_at" = pgrst_body."delete
 prepare start_fast as
 select public.start_fast($1::bigint)::text;
 
--- The pin mailers: the hosted function (supabase/functions/pin-mailer/mailer.ts)
--- claims one pin at a time; the stand-in (server/src/PinMailer.cpp) 50.
+-- The pin mailer (supabase/functions/pin-mailer/mailer.ts) claims pins in
+-- batches of 100; one pin, and 50, here.
 prepare claim_one as
-select email, coalesce(vault_name, '') as vault_name, pin from private.claim_due_pin_mails(1);
+select vault_id::text as vault_id, email, coalesce(vault_name, '') as vault_name, pin
+from private.claim_pin_mails(1);
 prepare claim_batch as
-select email, coalesce(vault_name, ''), pin from private.claim_due_pin_mails($1::int);
+select vault_id::text as vault_id, email, coalesce(vault_name, '') as vault_name, pin
+from private.claim_pin_mails($1::int);
 
 -- The stand-in's auth service (server/src/AuthStore.cpp), as supabase_auth_admin.
 prepare send_code as

@@ -8,6 +8,8 @@
 //   SINK_MAILBOX        the mailbox folder
 //   SINK_TLS_KEY, SINK_TLS_CERT   PEM files of the certificate it offers
 //   SINK_LOGIN_FILE     a 0600 file: "user:password" on one line
+//   SINK_DELAY_MS       optional: how long each mail takes to be accepted,
+//                       as a distant relay would (the mail benchmark)
 import { randomBytes, timingSafeEqual } from "node:crypto";
 import { readFileSync, renameSync, writeFileSync, unlinkSync } from "node:fs";
 import { join } from "node:path";
@@ -29,6 +31,11 @@ const separator = login.indexOf(":");
 const user = Buffer.from(login.slice(0, separator));
 const password = Buffer.from(login.slice(separator + 1));
 const maxSize = 1024 * 1024;
+const delayMs = Number(process.env.SINK_DELAY_MS ?? "0");
+if (!Number.isInteger(delayMs) || delayMs < 0 || delayMs > 60_000) {
+  console.error("smtp sink: SINK_DELAY_MS must be a whole number of milliseconds up to 60000");
+  process.exit(2);
+}
 
 const same = (given, expected) => {
   const a = Buffer.from(given ?? "");
@@ -75,12 +82,19 @@ const server = new SMTPServer({
         done(Object.assign(new Error("Message too large"), { responseCode: 552 }));
         return;
       }
-      try {
-        deliver(Buffer.concat(chunks));
-        done();
-      } catch (error) {
-        console.error(`smtp sink: cannot store a mail: ${error.code ?? "unknown"}`);
-        done(Object.assign(new Error("Cannot store the mail now"), { responseCode: 451 }));
+      const accept = () => {
+        try {
+          deliver(Buffer.concat(chunks));
+          done();
+        } catch (error) {
+          console.error(`smtp sink: cannot store a mail: ${error.code ?? "unknown"}`);
+          done(Object.assign(new Error("Cannot store the mail now"), { responseCode: 451 }));
+        }
+      };
+      if (delayMs > 0) {
+        setTimeout(accept, delayMs);
+      } else {
+        accept();
       }
     });
   },

@@ -48,9 +48,14 @@ export function smtpSettings(read: (name: string) => string | undefined): SmtpSe
   };
 }
 
-export function transportOptions(settings: SmtpSettings) {
+// connections: how many mails are sent at once, each over a connection of
+// its own that the transport keeps open for the next mail.
+export function transportOptions(settings: SmtpSettings, connections = 1) {
   const implicitTls = settings.port === 465;
   return {
+    pool: true,
+    maxConnections: connections,
+    maxMessages: Infinity,
     host: settings.host,
     port: settings.port,
     secure: implicitTls,

@@ -1,6 +1,7 @@
 #include "FunctionProxy.h"
 
 #include "HttpReplies.h"
+#include "UrlCodec.h"
 
 #include <boost/asio/io_context.hpp>
 #include <boost/asio/ip/tcp.hpp>
@@ -9,7 +10,6 @@
 
 #include <array>
 #include <chrono>
-#include <cstdio>
 
 namespace vt::server {
 
@@ -38,28 +38,13 @@ bool hopByHop(std::string_view name) {
     return http::sameName(name, FunctionRelay::header);
 }
 
-std::string percentEncoded(const std::string& text, bool keepSlash) {
-    std::string out;
-    for (const unsigned char c : text) {
-        if (std::isalnum(c) != 0 || c == '-' || c == '.' || c == '_' || c == '~' ||
-            (keepSlash && c == '/')) {
-            out += static_cast<char>(c);
-        } else {
-            std::array<char, 4> hex{};
-            std::snprintf(hex.data(), hex.size(), "%%%02X", c);
-            out += hex.data();
-        }
-    }
-    return out;
-}
-
 // The target as the worker sees it: /<name>[/rest][?query].
 std::string workerTarget(const std::string& name, const http::Request& request) {
     const std::string prefix = "/functions/v1/" + name;
-    std::string target = "/" + name + percentEncoded(request.path.substr(prefix.size()), true);
+    std::string target = "/" + name + url::encode(request.path.substr(prefix.size()), true);
     char separator = '?';
     for (const auto& [key, value] : request.params) {
-        target += separator + percentEncoded(key, false) + '=' + percentEncoded(value, false);
+        target += separator + url::encode(key, false) + '=' + url::encode(value, false);
         separator = '&';
     }
     return target;

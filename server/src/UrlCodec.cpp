@@ -1,5 +1,9 @@
 #include "UrlCodec.h"
 
+#include <array>
+#include <cctype>
+#include <cstdio>
+
 namespace vt::server::url {
 
 namespace {
@@ -104,6 +108,21 @@ std::optional<http::Params> parseQuery(std::string_view query) {
         params.emplace(std::move(*key), std::move(*value));
     }
     return params;
+}
+
+std::string encode(std::string_view text, bool keepSlash) {
+    std::string out;
+    for (const unsigned char c : text) {
+        if (std::isalnum(c) != 0 || c == '-' || c == '.' || c == '_' || c == '~' ||
+            (keepSlash && c == '/')) {
+            out += static_cast<char>(c);
+        } else {
+            std::array<char, 4> hex{};
+            std::snprintf(hex.data(), hex.size(), "%%%02X", c);
+            out += hex.data();
+        }
+    }
+    return out;
 }
 
 } // namespace vt::server::url

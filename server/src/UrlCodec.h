@@ -6,7 +6,7 @@
 #include <string>
 #include <string_view>
 
-// Request targets: percent-decoding into valid UTF-8 only.
+// Request targets: percent-decoding into valid UTF-8 only, and encoding for targets we send.
 namespace vt::server::url {
 
 // Decodes %XX (and, in a query, '+' as a space). Nothing when an escape is
@@ -17,5 +17,8 @@ namespace vt::server::url {
 [[nodiscard]] std::optional<http::Params> parseQuery(std::string_view query);
 
 [[nodiscard]] bool validUtf8(std::string_view text);
+
+// Percent-encodes every byte but the unreserved ones (and '/', when a path is encoded).
+[[nodiscard]] std::string encode(std::string_view text, bool keepSlash);
 
 } // namespace vt::server::url

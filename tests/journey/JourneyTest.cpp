@@ -104,6 +104,14 @@ class JourneyTest : public QObject {
         STEP(app, closeWindow(QStringLiteral("System Settings")));
     }
 
+    // The phone's new-passcode screen in iPhone Mirroring, and the box that says so ticked.
+    static void showPasscodeScreen(AppProcess& app) {
+        STEP(app, click(kPhone, QStringLiteral("Dock")));
+        STEP(app, click(QStringLiteral("Screen Time"), kPhone));
+        STEP(app, click(QStringLiteral("Lock Screen Time Settings"), kPhone));
+        STEP(app, click(QStringLiteral("My iPhone shows this screen: *"), kApp));
+    }
+
     // The get-ready screen to the passcode on the phone: name the device, pick the unlock
     // moment, open the phone's passcode screen, tick the box, Start, let it type.
     static void setPasscode(AppProcess& app) {
@@ -112,10 +120,7 @@ class JourneyTest : public QObject {
         STEP(app, click(QStringLiteral("Save"), kApp));
         STEP(app, click(QStringLiteral("Unlock at · *"), kApp));
         STEP(app, click(QStringLiteral("Done"), kApp));
-        STEP(app, click(kPhone, QStringLiteral("Dock")));
-        STEP(app, click(QStringLiteral("Screen Time"), kPhone));
-        STEP(app, click(QStringLiteral("Lock Screen Time Settings"), kPhone));
-        STEP(app, click(QStringLiteral("My iPhone shows this screen: *"), kApp));
+        DO(showPasscodeScreen(app));
         STEP(app, click(QStringLiteral("Start fast until *"), kApp, 5s));
         STEP(app, wait(QStringLiteral("Screen Time Passcode Recovery"), 30s, kPhone));
     }
@@ -368,10 +373,7 @@ private slots:
         DO(signIn(machine, *app, freshAddress("picture")));
         DO(allowPermissions(*app));
         NEEDS_FAST_SCREENS(*app);
-        STEP(*app, click(kPhone, QStringLiteral("Dock")));
-        STEP(*app, click(QStringLiteral("Screen Time"), kPhone));
-        STEP(*app, click(QStringLiteral("Lock Screen Time Settings"), kPhone));
-        STEP(*app, click(QStringLiteral("My iPhone shows this screen: *"), kApp));
+        DO(showPasscodeScreen(*app));
         STEP(*app, wait(QStringLiteral("Start fast until *"), 5s));
         // Let every window draw its last frame.
         QTest::qWait(1500);

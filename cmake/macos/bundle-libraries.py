@@ -5,7 +5,8 @@
         after macdeployqt: copies into Contents/Frameworks every library that a bundled
         one loads through @loader_path or @rpath and that is not there yet (macdeployqt
         skips @loader_path, so Homebrew ICU's data library stays behind), taken from the
-        search folders; and drops search paths (LC_RPATH) that point outside the bundle.
+        search folders; and drops search paths (LC_RPATH) that point outside the bundle
+        from every Mach-O file of it.
     bundle-libraries.py check APP.app
         lists what every Mach-O file of the bundle loads (otool -L, so every library and
         framework is looked at, not only the app) and fails on anything that resolves
@@ -77,12 +78,18 @@ def rpaths(path):
     return found
 
 
+def is_executable(path):
+    """Whether `path` is a program (MH_EXECUTE) rather than a library or plug-in."""
+    header = run(tool("otool"), "-hv", path).splitlines()[1:]
+    return any("EXECUTE" in line.split() for line in header)
+
+
 def executable_dir(app, path):
-    """What @executable_path means for `path`: its own folder for a nested app's or
-    helper's executable, else the app's Contents/MacOS."""
-    folder = os.path.dirname(path)
-    if os.path.basename(folder) == "MacOS" or not folder.startswith(os.path.join(app, "Contents")):
-        return folder
+    """What @executable_path means for `path`: the folder of the program that runs it.
+    A program (the app, a nested app, a helper such as Sparkle's Autoupdate) is its own;
+    a library or plug-in runs in the app's, Contents/MacOS."""
+    if is_executable(path):
+        return os.path.dirname(path)
     return os.path.join(app, "Contents", "MacOS")
 
 
@@ -100,12 +107,14 @@ def inside(app, path):
 
 
 def resolve(app, path, name, main_rpaths):
-    """Where `name`, loaded by `path`, is found: (location or None, is a system library)."""
+    """Where `name`, loaded by `path`, is found: (location or None, is a system library).
+    `main_rpaths` are the main executables' search paths as (holder, path): a search path
+    is expanded against the image that holds it, as the loader does."""
     if name.startswith(SYSTEM):
         return name, True
     if name.startswith("@rpath/"):
-        for rpath in rpaths(path) + main_rpaths:
-            candidate = os.path.join(expand(app, path, rpath), name[len("@rpath/"):])
+        for holder, rpath in [(path, r) for r in rpaths(path)] + main_rpaths:
+            candidate = os.path.join(expand(app, holder, rpath), name[len("@rpath/"):])
             if os.path.exists(candidate):
                 return candidate, False
         return None, False
@@ -118,9 +127,13 @@ def main_executables(app):
     return [os.path.join(folder, n) for n in sorted(os.listdir(folder))] if os.path.isdir(folder) else []
 
 
+def main_search_paths(app):
+    return [(exe, r) for exe in main_executables(app) for r in rpaths(exe)]
+
+
 def check(app):
     failures = 0
-    main_rpaths = [r for exe in main_executables(app) for r in rpaths(exe)]
+    main_rpaths = main_search_paths(app)
     files = macho_files(app)
     for path in files:
         shown = os.path.relpath(path, os.path.dirname(app))
@@ -146,12 +159,12 @@ def check(app):
 def complete(app, search):
     frameworks = os.path.join(app, "Contents", "Frameworks")
     os.makedirs(frameworks, exist_ok=True)
-    for exe in main_executables(app):
-        for rpath in rpaths(exe):
+    for path in macho_files(app):
+        for rpath in rpaths(path):
             if not rpath.startswith("@") and not inside(app, rpath):
-                run(tool("install_name_tool"), "-delete_rpath", rpath, exe)
-                print(f"dropped the search path {rpath} of {os.path.basename(exe)}")
-    main_rpaths = [r for exe in main_executables(app) for r in rpaths(exe)]
+                run(tool("install_name_tool"), "-delete_rpath", rpath, path)
+                print(f"dropped the search path {rpath} of {os.path.relpath(path, app)}")
+    main_rpaths = main_search_paths(app)
     copied = True
     while copied:  # a copied library may load others in turn
         copied = False

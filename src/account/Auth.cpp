@@ -26,9 +26,10 @@ bool isRejectedRefresh(const Supabase::Failure& failure) {
 }
 } // namespace
 
-Auth::Auth(const Supabase& supabase, SecureStore& store, Clock& clock, QObject* parent)
+Auth::Auth(const Supabase& supabase, SecureStore& store, Clock& clock,
+           std::optional<Task<void>> readAfter, QObject* parent)
     : QObject(parent), supabase_(supabase), store_(store), clock_(clock) {
-    spawn(restore(), "session restore");
+    spawn(restore(std::move(readAfter)), "session restore");
 }
 
 Supabase::Failure Auth::notSignedIn() {
@@ -47,9 +48,12 @@ void Auth::setState(State state) {
     emit stateChanged();
 }
 
-Task<void> Auth::restore() {
+Task<void> Auth::restore(std::optional<Task<void>> readAfter) {
     const QPointer<Auth> self(this);
-    co_await nextTurn();
+    if (readAfter)
+        co_await *readAfter;
+    else
+        co_await nextTurn();
     if (!self)
         co_return;
     const auto stored = store_.load(kAccountName);

@@ -41,8 +41,11 @@ public:
     static constexpr const char* kAccount = "session";
     static constexpr std::chrono::seconds kRenewalMargin{60};
 
-    // Schedules the restore of a stored session; does not wait for it.
-    Auth(const Supabase& supabase, SecureStore& store, Clock& clock, QObject* parent = nullptr);
+    // Schedules the restore of a stored session; does not wait for it. The store is read
+    // once `readAfter` is done (the app's first frame), or on the next turn without it;
+    // until then the state is `Loading`.
+    Auth(const Supabase& supabase, SecureStore& store, Clock& clock,
+         std::optional<Task<void>> readAfter = std::nullopt, QObject* parent = nullptr);
 
     [[nodiscard]] const State& state() const { return state_; }
     [[nodiscard]] StateKind stateKind() const { return StateKind(state_.index()); }
@@ -63,7 +66,7 @@ signals:
     void stateChanged();
 
 private:
-    Task<void> restore();
+    Task<void> restore(std::optional<Task<void>> readAfter);
     Task<Session> refresh();
     Task<Session> runRefresh(Session current, quint64 epoch);
     void store(const Session& session);

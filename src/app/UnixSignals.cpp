@@ -5,6 +5,7 @@
 #include <QSocketNotifier>
 
 #include <csignal>
+#include <fcntl.h>
 #include <sys/socket.h>
 #include <unistd.h>
 
@@ -25,6 +26,15 @@ void onSignal(int number) {
     [[maybe_unused]] const ssize_t written = ::write(fd, &byte, 1);
 }
 
+// Close-on-exec and non-blocking, set one by one: macOS has no socket type flags for them.
+bool prepare(int fd) {
+    const int descriptorFlags = ::fcntl(fd, F_GETFD);
+    const int statusFlags = ::fcntl(fd, F_GETFL);
+    return descriptorFlags >= 0 && statusFlags >= 0 &&
+           ::fcntl(fd, F_SETFD, descriptorFlags | FD_CLOEXEC) == 0 &&
+           ::fcntl(fd, F_SETFL, statusFlags | O_NONBLOCK) == 0;
+}
+
 void install(void (*handler)(int)) {
     struct sigaction action {};
     action.sa_handler = handler;
@@ -38,8 +48,14 @@ void install(void (*handler)(int)) {
 
 UnixSignals::UnixSignals(AppModel& model, std::function<void()> quit, QObject* parent)
     : QObject(parent), model_(model), quit_(std::move(quit)) {
-    if (::socketpair(AF_UNIX, SOCK_STREAM | SOCK_CLOEXEC | SOCK_NONBLOCK, 0, fds_) != 0)
+    if (::socketpair(AF_UNIX, SOCK_STREAM, 0, fds_) != 0)
         return;
+    if (!prepare(fds_[0]) || !prepare(fds_[1])) {
+        ::close(fds_[0]);
+        ::close(fds_[1]);
+        fds_[0] = fds_[1] = -1;
+        return;
+    }
     notifier_ = new QSocketNotifier(fds_[1], QSocketNotifier::Read, this);
     connect(notifier_, &QSocketNotifier::activated, this, &UnixSignals::readSignal);
     writeEnd = fds_[0];

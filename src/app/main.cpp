@@ -1,3 +1,4 @@
+#include "FirstFrame.h"
 #include "QuitGuard.h"
 #include "UnixSignals.h"
 #include "account/StoreCheck.h"
@@ -5,6 +6,7 @@
 #include "backend/SocketHttpTransport.h"
 #include "backend/Supabase.h"
 #include "core/Clock.h"
+#include "core/Task.h"
 #include "model/AppModel.h"
 #include "screens/MirroringProbe.h"
 #include "screens/ScreenClock.h"
@@ -86,14 +88,12 @@ int main(int argc, char* argv[]) {
     // Linux has no macOS services: the simulated Mac stands in for them.
     vt::sim::SimMac mac(clock);
 #endif
-    const bool storeWorks = vt::storeKeepsItems(keychain);
-    if (!storeWorks)
-        std::fputs("Vantoria: the secure store did not keep a test item; "
-                   "sign-ins are not kept and Start is refused.\n",
-                   stderr);
-
+    // Nothing reads the secure store before the window's first frame (the spinner): a
+    // store that is slow to answer, or the Keychain on a locked machine, cannot hold the
+    // window back, and the session is still restored before any screen but the spinner.
+    vt::Completer<void> firstFrame;
     vt::AppModel model({mac, clock, supabase, keychain, updates, config.isComplete(),
-                        config.devBuild, storeWorks});
+                        config.devBuild, true, firstFrame.task()});
     vt::QuitGuard guard(app, model);
     vt::UnixSignals unixSignals(model, [] { QGuiApplication::quit(); });
 
@@ -107,6 +107,18 @@ int main(int argc, char* argv[]) {
     engine.load(QUrl(QStringLiteral("qrc:/Vantoria/App/Main.qml")));
     if (engine.rootObjects().isEmpty())
         return 1;
+    auto* window = qobject_cast<QQuickWindow*>(engine.rootObjects().constFirst());
+    if (!window)
+        return 1;
+    vt::afterFirstFrame(*window, [&keychain, &model, firstFrame]() mutable {
+        const bool storeWorks = vt::storeKeepsItems(keychain);
+        if (!storeWorks)
+            std::fputs("Vantoria: the secure store did not keep a test item; "
+                       "sign-ins are not kept and Start is refused.\n",
+                       stderr);
+        model.flow()->setSecureStoreWorks(storeWorks);
+        firstFrame.resolve();
+    });
 #if defined(Q_OS_MACOS)
     // Only the Cocoa platform has native windows and a menu bar (not, say, offscreen).
     if (QGuiApplication::platformName() == QLatin1String("cocoa")) {

@@ -68,8 +68,12 @@ void Permissions::startQuery(bool ask) {
 
 void Permissions::takeStatus(std::optional<int> status) {
     const bool wasAllGranted = allGranted();
+    // A grant ends what a denial taught: after a reset (tccutil) "would need consent"
+    // means not asked again, and asking shows the dialog instead of a pane without the app.
     if (status && *status == automation_status::kNotPermitted)
         denialSeen_ = true;
+    else if (status && *status == automation_status::kGranted)
+        denialSeen_ = false;
     if (const auto state = status ? stateForStatus(*status, denialSeen_) : std::nullopt)
         setAutomation(*state);
     else

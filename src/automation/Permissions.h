@@ -87,7 +87,8 @@ private:
     bool launching_ = false;
     bool querying_ = false;   // an Automation query is under way
     bool askPending_ = false; // asked for while a reading was under way
-    bool denialSeen_ = false; // this run: a query answered "not permitted"
+    // This run: a query answered "not permitted", and none "granted" since.
+    bool denialSeen_ = false;
 };
 
 } // namespace vt

@@ -1,6 +1,7 @@
 #include "HttpExchange.h"
 
 #include "ContentDecoding.h"
+#include "ProxyChoice.h"
 
 #include <QSslSocket>
 
@@ -62,12 +63,12 @@ HttpExchange::HttpExchange(HttpRequest request, Completer<HttpReply> done, qint6
       socket_(new QSslSocket(this)) {
     // No reply data for this long, or no connection: the transfer failed.
     idle_.setSingleShot(true);
-    connect(&idle_, &QTimer::timeout, this, &HttpExchange::fail);
+    connect(&idle_, &QTimer::timeout, this, [this] { fail(); });
     if (request_.timeout.count() > 0)
         idle_.start(request_.timeout);
     // Nor may a server that keeps sending a byte now and then hold the exchange open.
     deadline_.setSingleShot(true);
-    connect(&deadline_, &QTimer::timeout, this, &HttpExchange::fail);
+    connect(&deadline_, &QTimer::timeout, this, [this] { fail(); });
     if (request_.deadline.count() > 0)
         deadline_.start(request_.deadline);
 
@@ -85,12 +86,17 @@ HttpExchange::HttpExchange(HttpRequest request, Completer<HttpReply> done, qint6
     connect(socket_, &QSslSocket::errorOccurred, this, [this](QAbstractSocket::SocketError error) {
         if (error == QAbstractSocket::RemoteHostClosedError)
             closed();
+        else if (error == QAbstractSocket::ProxyAuthenticationRequiredError)
+            fail(TransferFailed::Cause::ProxyAuthentication);
         else
             broken();
     });
 
     const QUrl& url = request_.url;
     const QString host = url.host();
+    // The proxy chosen for this address, or a direct connection, never Qt's own choice
+    // for a bare TCP connection (which ignores https_proxy and a PAC file's answer).
+    socket_->setProxy(proxyFor(url));
     if (secure(url)) {
         connect(socket_, &QSslSocket::encrypted, this, &HttpExchange::send);
         socket_->connectToHostEncrypted(host, quint16(url.port(443)));
@@ -98,7 +104,7 @@ HttpExchange::HttpExchange(HttpRequest request, Completer<HttpReply> done, qint6
         connect(socket_, &QSslSocket::connected, this, &HttpExchange::send);
         socket_->connectToHost(host, quint16(url.port(80)));
     } else {
-        QMetaObject::invokeMethod(this, &HttpExchange::fail, Qt::QueuedConnection);
+        QMetaObject::invokeMethod(this, [this] { fail(); }, Qt::QueuedConnection);
     }
 }
 
@@ -158,9 +164,9 @@ void HttpExchange::finish() {
     end();
 }
 
-void HttpExchange::fail() {
+void HttpExchange::fail(TransferFailed::Cause cause) {
     if (!done_.isDone())
-        done_.fail(std::make_exception_ptr(TransferFailed()));
+        done_.fail(std::make_exception_ptr(TransferFailed(cause)));
     end();
 }
 

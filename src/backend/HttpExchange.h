@@ -24,7 +24,7 @@ private:
     void closed();
     void broken();
     void finish();
-    void fail();
+    void fail(TransferFailed::Cause cause = TransferFailed::Cause::Network);
     void end();
 
     HttpRequest request_;

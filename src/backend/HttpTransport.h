@@ -38,7 +38,17 @@ struct HttpReply {
 
 // The transfer failed before a complete reply arrived (no network, timeout, TLS...).
 struct TransferFailed : std::runtime_error {
-    TransferFailed() : std::runtime_error("transfer failed") {}
+    enum class Cause {
+        Network,
+        // The proxy the system names for the address wants credentials, which the app
+        // does not hold.
+        ProxyAuthentication,
+    };
+    explicit TransferFailed(Cause cause = Cause::Network)
+        : std::runtime_error(cause == Cause::Network ? "transfer failed"
+                                                     : "the proxy asks for authentication"),
+          cause(cause) {}
+    Cause cause;
 };
 
 // Carries one request to the network. Production uses SocketHttpTransport;

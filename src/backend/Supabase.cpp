@@ -24,6 +24,13 @@ Supabase::Failure Supabase::offline() {
             QStringLiteral("Couldn't reach Vantoria. Check your connection.")};
 }
 
+Supabase::Failure Supabase::proxyRefused() {
+    // Status 0: the server never answered, so no caller takes it for a refused token.
+    return {0, QStringLiteral("proxy_auth"),
+            QStringLiteral("Your network's proxy asks for a sign-in that Vantoria can't give. "
+                           "Use a network or proxy without one.")};
+}
+
 namespace {
 
 // The first of `keys` whose value is a string; other types count as absent.
@@ -70,7 +77,9 @@ Task<QByteArray> Supabase::send(QString method, QString path, std::optional<QJso
     HttpReply reply;
     try {
         reply = co_await transport_.perform(std::move(request));
-    } catch (const TransferFailed&) {
+    } catch (const TransferFailed& failed) {
+        if (failed.cause == TransferFailed::Cause::ProxyAuthentication)
+            throw proxyRefused();
         throw offline();
     }
     if (reply.status >= 200 && reply.status <= 299)

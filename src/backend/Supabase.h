@@ -53,6 +53,8 @@ public:
 
     static Failure badConfig();
     static Failure offline();
+    // The system's proxy for the address asked for credentials (HTTP 407).
+    static Failure proxyRefused();
 
 private:
     HttpTransport& transport_;

@@ -9,7 +9,7 @@ QString message(const Supabase::Failure& failure) {
         return QStringLiteral("No recovery account is free right now. Try again later.");
     if (failure.code == QLatin1String("not_signed_in"))
         return QStringLiteral("Sign in again.");
-    if (failure.code == QLatin1String("offline"))
+    if (failure.code == QLatin1String("offline") || failure.code == QLatin1String("proxy_auth"))
         return failure.message;
     return QStringLiteral("Try again in a moment. (") + failure.code + QLatin1Char(')');
 }

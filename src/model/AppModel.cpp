@@ -12,7 +12,7 @@ AppModel::AppModel(const Environment& env, QObject* parent)
     : QObject(parent), configComplete_(env.configComplete) {
     permissions_ = std::make_unique<Permissions>(env.mac, env.clock);
     updater_ = std::make_unique<Updater>(env.updates, env.devBuild);
-    auth_ = std::make_unique<Auth>(env.supabase, env.keychain, env.clock);
+    auth_ = std::make_unique<Auth>(env.supabase, env.keychain, env.clock, env.storeReadAfter);
     flow_ = std::make_unique<FastFlow>(*auth_, env.supabase, env.clock, Typer(env.mac, env.clock),
                                        env.devBuild);
     flow_->setSecureStoreWorks(env.secureStoreWorks);

@@ -6,9 +6,12 @@
 #include "model/Routing.h"
 #include "updates/Updater.h"
 
+#include "core/Task.h"
+
 #include <QObject>
 
 #include <memory>
+#include <optional>
 
 namespace vt {
 
@@ -39,6 +42,9 @@ public:
         bool devBuild = false;
         // Whether the secure store kept and returned an item at launch.
         bool secureStoreWorks = true;
+        // The stored session is read once this is done (the app waits for its first
+        // frame); without it, on the next turn of the event loop.
+        std::optional<Task<void>> storeReadAfter;
     };
 
     static constexpr const char* kQuitRefusedMessage = "Your passcode isn't saved yet.";

@@ -1,6 +1,8 @@
 #include "model/AppModel.h"
 #include "account/Auth.h"
 #include "account/MemoryStore.h"
+#include "account/Session.h"
+#include "app/FirstFrame.h"
 #include "app/UnixSignals.h"
 #include "automation/Permissions.h"
 #include "fast/FastFlow.h"
@@ -11,6 +13,7 @@
 #include "updates/FeedUpdateFramework.h"
 #include "updates/Updater.h"
 
+#include <QQuickWindow>
 #include <QSignalSpy>
 #include <QtTest>
 
@@ -47,11 +50,16 @@ struct Rig {
     LoggingFramework framework{mac, transport};
     std::unique_ptr<AppModel> model;
 
-    explicit Rig(bool configComplete = true) {
+    explicit Rig(bool configComplete = true, std::optional<Task<void>> storeReadAfter = {},
+                 bool storedSession = false) {
         mac.accessibilityTrusted = true;
         mac.setAutomationStatus(0);
-        model = std::make_unique<AppModel>(
-            AppModel::Environment{mac, clock, supabase, store, framework, configComplete, false});
+        if (storedSession)
+            store.save(Session{"access-1", "refresh-1", clock.now().addSecs(3600), "me@example.com"}
+                           .toStoredForm(),
+                       Auth::kAccount);
+        model = std::make_unique<AppModel>(AppModel::Environment{
+            mac, clock, supabase, store, framework, configComplete, false, true, storeReadAfter});
     }
     ~Rig() {
         // Automation readings run on threads of their own and read the fake Mac: nothing
@@ -94,6 +102,58 @@ private slots:
         rig.mac.accessibilityTrusted = false;
         rig.clock.advance(1s);
         QCOMPARE(rig.model->screen(), Screen::Permissions);
+    }
+
+    // The store is read only after the window's first frame; until then, and while a
+    // stored session is being restored, the window shows the spinner, never the sign-in
+    // screen.
+    void theSessionIsReadAfterTheFirstFrame_data() {
+        QTest::addColumn<bool>("storedSession");
+        QTest::addColumn<QList<Screen>>("screens");
+        QTest::newRow("a stored session: spinner, then the fast flow")
+            << true << QList<Screen>{Screen::Spinner, Screen::FastFlow};
+        QTest::newRow("none: spinner, then sign-in")
+            << false << QList<Screen>{Screen::Spinner, Screen::SignIn};
+    }
+    void theSessionIsReadAfterTheFirstFrame() {
+        QFETCH(bool, storedSession);
+        QFETCH(QList<Screen>, screens);
+        Completer<void> firstFrame;
+        Rig rig(true, firstFrame.task(), storedSession);
+        QList<Screen> seen{rig.model->screen()};
+        QObject::connect(rig.model.get(), &AppModel::routeChanged,
+                         [&] { seen.append(rig.model->screen()); });
+        test::settle();
+        rig.clock.advance(2s);
+        test::settle();
+        QCOMPARE(rig.model->auth()->stateKind(), Auth::StateKind::Loading);
+        QCOMPARE(seen, QList<Screen>{Screen::Spinner});
+
+        firstFrame.resolve();
+        QTRY_COMPARE(rig.model->screen(), screens.last());
+        rig.clock.advance(2s);
+        test::settle();
+        QCOMPARE(seen, screens);
+    }
+
+    void launchWorkWaitsForTheFirstFrame() {
+        QQuickWindow window;
+        window.resize(80, 80);
+        QSignalSpy frames(&window, &QQuickWindow::frameSwapped);
+        int framesBeforeWork = -1;
+        afterFirstFrame(window, [&] { framesBeforeWork = int(frames.count()); }, 60s);
+        test::settle();
+        QCOMPARE(framesBeforeWork, -1);
+        window.show();
+        QTRY_VERIFY(framesBeforeWork != -1);
+        QVERIFY(framesBeforeWork >= 1);
+    }
+
+    void launchWorkRunsForAWindowThatNeverDraws() {
+        QQuickWindow window;
+        bool ran = false;
+        afterFirstFrame(window, [&] { ran = true; }, 50ms);
+        QTRY_VERIFY(ran);
     }
 
     void missingSettingsWinEvenWithASession() {

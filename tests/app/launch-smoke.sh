@@ -7,7 +7,10 @@ runtime=$(mktemp -d)
 trap 'rm -rf "$runtime"' EXIT
 chmod 700 "$runtime"
 started=$(date +%s)
-XDG_RUNTIME_DIR="$runtime" QT_QPA_PLATFORM=offscreen QT_FATAL_WARNINGS=1 \
+# Qt's plug-in and QML folders are not lent to the app (on a Mac it is the deployed
+# bundle, which must bring its own); Qt's messages go to stderr, not the unified log.
+unset QT_PLUGIN_PATH QML2_IMPORT_PATH QML_IMPORT_PATH
+XDG_RUNTIME_DIR="$runtime" QT_QPA_PLATFORM=offscreen QT_FATAL_WARNINGS=1 QT_FORCE_STDERR_LOGGING=1 \
   DBUS_SESSION_BUS_ADDRESS=unix:path=/nonexistent/bus "$1" &
 app=$!
 # SIGTERM after 4 seconds, SIGKILL 5 seconds later (a Mac has no GNU timeout).

@@ -168,6 +168,15 @@ private slots:
         mac.setAutomationStatus(0);
         QVERIFY(tick(clock, permissions));
         QCOMPARE(permissions.automation(), State::Granted);
+
+        // Reset after the grant (tccutil): not asked again, and asking shows the dialog.
+        mac.setAutomationStatus(-1744);
+        QVERIFY(tick(clock, permissions));
+        QCOMPARE(permissions.automation(), State::NotAsked);
+        permissions.requestAutomation();
+        QVERIFY(queried(permissions));
+        QCOMPARE(mac.asks(), 2);
+        QCOMPARE(mac.opened, std::vector<QUrl>{kAutomationPane});
         QVERIFY(!mac.queriedOnMainThread());
     }
 

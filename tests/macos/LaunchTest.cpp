@@ -51,9 +51,19 @@ private slots:
         const QString socketPath = folder.filePath(QStringLiteral("driver.sock"));
         QProcess app;
         QProcessEnvironment environment = QProcessEnvironment::systemEnvironment();
+        // Qt's plug-ins and QML modules come from the bundle alone: a folder of the Qt
+        // installation named here would hide one the bundle lacks.
+        environment.remove(QStringLiteral("QML2_IMPORT_PATH"));
+        environment.remove(QStringLiteral("QML_IMPORT_PATH"));
+        environment.insert(QStringLiteral("QT_FORCE_STDERR_LOGGING"), QStringLiteral("1"));
+        // The bundle carries only the Cocoa platform plug-in: offscreen comes from Qt's
+        // own platforms folder, which holds nothing else the app loads.
         environment.insert(QStringLiteral("QT_QPA_PLATFORM"), QStringLiteral("offscreen"));
+        environment.insert(QStringLiteral("QT_QPA_PLATFORM_PLUGIN_PATH"),
+                           qEnvironmentVariable("VANTORIA_QT_PLATFORM_PLUGINS"));
         environment.insert(QStringLiteral("QT_QPA_GENERIC_PLUGINS"),
                            QStringLiteral("vantoriajourney"));
+        // Only the driver's folder: the bundle's PlugIns still come before Qt's own.
         environment.insert(QStringLiteral("QT_PLUGIN_PATH"),
                            qEnvironmentVariable("VANTORIA_DRIVER_PLUGINS"));
         environment.insert(QStringLiteral("VANTORIA_JOURNEY_SOCKET"), socketPath);

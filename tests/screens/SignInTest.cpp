@@ -3,6 +3,8 @@
 #include "screens/theme/AppFonts.h"
 
 #include <QClipboard>
+#include <QFontDatabase>
+#include <QFontInfo>
 #include <QFontMetricsF>
 #include <QGuiApplication>
 #include <QQuickItem>
@@ -61,6 +63,10 @@ private slots:
     // The code field draws every digit at one width, so a code does not shift as it is
     // typed; its other glyphs are Inter Medium's.
     void codeFieldDigitsShareOneWidth() {
+#if defined(Q_OS_MACOS)
+        QSKIP("Linux only: the Mac build loads neither Inter nor Vantoria Digits "
+              "(systemFontOnTheMac checks what it draws with)");
+#endif
         QVERIFY(AppFonts::use());
         SignInScreen screen;
         screen.reachCodeForm();
@@ -77,6 +83,23 @@ private slots:
         QCOMPARE(metrics.horizontalAdvance(QStringLiteral("Code")),
                  QFontMetricsF(inter).horizontalAdvance(QStringLiteral("Code")));
         QVERIFY(QFontMetricsF(inter).horizontalAdvance(QLatin1Char('1')) < zero - 1);
+    }
+
+    // The Mac build registers no font of its own: the code field and the screen's text
+    // resolve to the system's font.
+    void systemFontOnTheMac() {
+#if !defined(Q_OS_MACOS)
+        QSKIP("macOS only: elsewhere the app draws with Inter (codeFieldDigitsShareOneWidth)");
+#else
+        QVERIFY(AppFonts::use());
+        const QStringList families = QFontDatabase::families();
+        for (const char* own : {"Vantoria Digits", "Vantoria Text"})
+            QVERIFY2(!families.contains(QLatin1String(own)), own);
+        SignInScreen screen;
+        screen.reachCodeForm();
+        const QFont font = screen.item("codeField")->property("font").value<QFont>();
+        QCOMPARE(QFontInfo(font).family(), QFontInfo(QGuiApplication::font()).family());
+#endif
     }
 
     void sendButtonFadedUntilTheAddressLooksValid_data() {

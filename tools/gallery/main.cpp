@@ -72,6 +72,14 @@ int main(int argc, char* argv[]) {
         }
         listing.flush();
     }
+#if defined(Q_OS_MACOS)
+    // The pictures are drawn with Inter, which the Mac build does not load: there the
+    // system font draws every screen, so the pictures hold on Linux only.
+    if (!pictures.isEmpty()) {
+        err << "pictures not compared: they are drawn with Inter, which macOS does not load\n";
+        pictures.clear();
+    }
+#endif
     if (!pictures.isEmpty()) {
         const QDir shown(pictures);
         for (const QString& name : shown.entryList({QStringLiteral("*.png")}, QDir::Files)) {

@@ -26,19 +26,36 @@ NSMutableDictionary* itemQuery(const QString& account) {
     return query;
 }
 
-// Keychain calls that could show the system's access prompt fail instead: nobody asked
-// for one while the app reads its stored session at launch.
-void withoutPrompt(NSMutableDictionary* query) {
+// Switches the file keychain's prompts off for its lifetime and back to what they were:
+// a read that would need the person's consent fails instead of waiting for an answer.
+// The switch is deprecated but is the only one the file keychain reads.
+class NoPrompt {
+public:
+    NoPrompt() {
 #pragma clang diagnostic push
 #pragma clang diagnostic ignored "-Wdeprecated-declarations"
-    [query setObject:(__bridge id)kSecUseAuthenticationUIFail
-              forKey:(__bridge id)kSecUseAuthenticationUI];
+        restore_ = SecKeychainGetUserInteractionAllowed(&allowed_) == errSecSuccess;
+        SecKeychainSetUserInteractionAllowed(false);
 #pragma clang diagnostic pop
-}
+    }
+    ~NoPrompt() {
+#pragma clang diagnostic push
+#pragma clang diagnostic ignored "-Wdeprecated-declarations"
+        SecKeychainSetUserInteractionAllowed(restore_ ? allowed_ : true);
+#pragma clang diagnostic pop
+    }
+    NoPrompt(const NoPrompt&) = delete;
+    NoPrompt& operator=(const NoPrompt&) = delete;
+
+private:
+    Boolean allowed_ = true;
+    bool restore_ = false;
+};
 
 } // namespace
 
 bool KeychainStore::save(const QByteArray& bytes, const QString& account) {
+    const std::lock_guard<std::mutex> oneAtATime(calls_);
     @autoreleasepool {
         NSData* data = [NSData dataWithBytes:bytes.constData()
                                       length:static_cast<NSUInteger>(bytes.size())];
@@ -62,12 +79,16 @@ bool KeychainStore::save(const QByteArray& bytes, const QString& account) {
 }
 
 std::optional<QByteArray> KeychainStore::load(const QString& account) {
+    const std::lock_guard<std::mutex> oneAtATime(calls_);
     @autoreleasepool {
         NSMutableDictionary* query = itemQuery(account);
         [query setObject:(__bridge id)kCFBooleanTrue forKey:(__bridge id)kSecReturnData];
-        withoutPrompt(query);
         CFTypeRef result = nullptr;
-        const OSStatus status = SecItemCopyMatching((__bridge CFDictionaryRef)query, &result);
+        OSStatus status = errSecSuccess;
+        {
+            const NoPrompt noPrompt;
+            status = SecItemCopyMatching((__bridge CFDictionaryRef)query, &result);
+        }
         // The result is ours to release whatever it turns out to be.
         const id owned = CFBridgingRelease(result);
         if (status != errSecSuccess || ![owned isKindOfClass:[NSData class]])
@@ -80,6 +101,7 @@ std::optional<QByteArray> KeychainStore::load(const QString& account) {
 }
 
 void KeychainStore::remove(const QString& account) {
+    const std::lock_guard<std::mutex> oneAtATime(calls_);
     @autoreleasepool {
         // A missing item is no error.
         SecItemDelete((__bridge CFDictionaryRef)itemQuery(account));

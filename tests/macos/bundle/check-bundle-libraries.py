@@ -25,6 +25,9 @@ if flag == "-D":
 elif flag == "-L":
     for name in ([info["id"]] if info.get("id") else []) + info.get("loads", []):
         print("\t" + name + " (compatibility version 1.0.0, current version 1.0.0)")
+elif flag == "-hv":
+    print("Mach header\n      magic  cputype cpusubtype  caps    filetype ncmds sizeofcmds flags")
+    print("MH_MAGIC_64    ARM64        ALL  0x00 " + info.get("type", "DYLIB") + " 1 1 NOUNDEFS")
 elif flag == "-l":
     for number, rpath in enumerate(info.get("rpaths", [])):
         print(f"Load command {number}\n          cmd LC_RPATH\n      cmdsize 48\n"
@@ -51,12 +54,17 @@ def macho(path, **info):
         f.write(MAGIC + json.dumps(info).encode())
 
 
-def deployed(work, executable_loads=(), executable_rpaths=()):
+def deployed(work, executable_loads=(), executable_rpaths=(), plugin_rpaths=(),
+             helper_loads=()):
     """A bundle as macdeployqt leaves it with Homebrew ICU: libicuuc copied, its data
-    library (loaded through @loader_path) left behind in the search folder."""
+    library (loaded through @loader_path) left behind in the search folder; and a
+    helper program inside a framework, as Sparkle's Autoupdate."""
     app = os.path.join(work, "Vantoria.app")
     contents = os.path.join(app, "Contents")
-    macho(os.path.join(contents, "MacOS", "Vantoria"),
+    helper = os.path.join(contents, "Frameworks", "Sparkle.framework", "Versions", "B")
+    macho(os.path.join(helper, "Autoupdate"), type="EXECUTE",
+          loads=["/usr/lib/libSystem.B.dylib", *helper_loads])
+    macho(os.path.join(contents, "MacOS", "Vantoria"), type="EXECUTE",
           loads=[QT, ICU_UC, "/usr/lib/libSystem.B.dylib",
                  "/System/Library/Frameworks/AppKit.framework/Versions/C/AppKit",
                  *executable_loads],
@@ -67,7 +75,7 @@ def deployed(work, executable_loads=(), executable_rpaths=()):
           id="/opt/homebrew/opt/icu4c/lib/libicuuc.74.dylib",
           loads=["@loader_path/libicudata.74.dylib"])
     macho(os.path.join(contents, "PlugIns", "platforms", "libqcocoa.dylib"),
-          id="libqcocoa.dylib", loads=[QT])
+          id="libqcocoa.dylib", loads=[QT], rpaths=[*plugin_rpaths])
     with open(os.path.join(contents, "Info.plist"), "w") as f:
         f.write("<plist/>")  # not Mach-O: not looked at
     icu = os.path.join(work, "icu", "lib")
@@ -114,6 +122,11 @@ def main(argv):
             ("a search path into the build machine's Qt",
              {"executable_rpaths": ["/Users/runner/Qt/6.8.3/macos/lib"]},
              "searches /Users/runner/Qt/6.8.3/macos/lib, outside the bundle"),
+            # A helper program's @executable_path is its own folder, not the app's.
+            ("a helper that would load the app's Qt through its own @executable_path",
+             {"helper_loads": ["@executable_path/../Frameworks/QtCore.framework/Versions/A/QtCore"]},
+             "Autoupdate loads @executable_path/../Frameworks/QtCore.framework/Versions/A/QtCore, "
+             "which is not in the bundle"),
         ]
         for number, (title, shape, line) in enumerate(seeded):
             app, _icu = deployed(os.path.join(work, f"seeded{number}"), **shape)
@@ -125,11 +138,15 @@ def main(argv):
         # Completed after deployment: the data library is copied beside its loader, the
         # outside search path dropped, and the check passes.
         app, icu = deployed(os.path.join(work, "completed"),
-                            executable_rpaths=["/Users/runner/Qt/6.8.3/macos/lib"])
+                            executable_rpaths=["/Users/runner/Qt/6.8.3/macos/lib"],
+                            plugin_rpaths=["/Users/runner/Qt/6.8.3/macos/lib"])
         status, output = run(script, tools, "complete", app, icu)
         expect(status == 0 and os.path.exists(os.path.join(
             app, "Contents", "Frameworks", "libicudata.74.dylib")),
             "completion copies the data library beside libicuuc", output)
+        expect("dropped the search path /Users/runner/Qt/6.8.3/macos/lib of "
+               "Contents/PlugIns/platforms/libqcocoa.dylib" in output,
+               "completion drops a plug-in's search path outside the bundle too", output)
         status, output = run(script, tools, "check", app)
         expect(status == 0, "the completed bundle loads nothing from outside", output)
     return 1 if failures else 0

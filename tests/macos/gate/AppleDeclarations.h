@@ -47,8 +47,8 @@ extern const CFStringRef kSecAttrService;                         // Security/Se
 extern const CFStringRef kSecAttrAccount;                         // Security/SecItem.h
 extern const CFStringRef kSecValueData;                           // Security/SecItem.h
 extern const CFStringRef kSecReturnData;                          // Security/SecItem.h
-extern const CFStringRef kSecUseAuthenticationUI;                 // Security/SecItem.h
-extern const CFStringRef kSecUseAuthenticationUIFail;             // Security/SecItem.h
+OSStatus SecKeychainGetUserInteractionAllowed(Boolean* state);    // Security/SecKeychain.h
+OSStatus SecKeychainSetUserInteractionAllowed(Boolean state);     // Security/SecKeychain.h
 OSStatus SecItemAdd(CFDictionaryRef attributes, CFTypeRef* result);        // Security/SecItem.h
 OSStatus SecItemCopyMatching(CFDictionaryRef query, CFTypeRef* result);    // Security/SecItem.h
 OSStatus SecItemUpdate(CFDictionaryRef query, CFDictionaryRef attributesToUpdate); // Security/SecItem.h

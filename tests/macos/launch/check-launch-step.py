@@ -11,12 +11,29 @@ import tempfile
 
 HERE = os.path.dirname(os.path.abspath(__file__))
 
+# A stand-in that shows a frame and runs until SIGTERM only while $variable is set.
+LENT = """if [ -z "${{{variable}:-}}" ]; then echo '{missing}' >&2; exit 1; fi
+echo "first-frame $(date +%s%N)" >&2
+sleep 60 & child=$!
+trap 'kill $child; exit 0' TERM
+wait"""
+
 # Each seeded fault: a stand-in for the app, and the line the step must print.
 SEEDED = [
     ("a library the loader cannot find",
      "echo 'dyld: Library not loaded: @rpath/libicudata.74.dylib' >&2; exit 134",
      "FAIL  app: ended before its event loop (exit status 134)"),
     ("an app that never shows a frame", "sleep 60", "FAIL  app: showed no frame within"),
+    # Stand-ins that start only with a folder of the Qt installation lent to them, as a
+    # bundle missing a QML module or a plug-in would; the environment lends it.
+    ("a QML module found only through QML2_IMPORT_PATH", LENT.format(
+        variable="QML2_IMPORT_PATH",
+        missing="module \"QtQuick.Shapes\" is not installed"),
+     "FAIL  app: ended before its event loop (exit status 1)"),
+    ("a plug-in found only through QT_PLUGIN_PATH", LENT.format(
+        variable="QT_PLUGIN_PATH",
+        missing="Could not find the Qt platform plugin \"cocoa\""),
+     "FAIL  app: ended before its event loop (exit status 1)"),
 ]
 
 
@@ -47,7 +64,9 @@ def main(argv):
             with open(fake, "w") as f:
                 f.write("#!/bin/sh\n" + body + "\n")
             os.chmod(fake, 0o755)
-            env_fast = dict(env, VANTORIA_LAUNCH_FIRST_FRAME_LIMIT="3")
+            # As the workflow's Qt step leaves them for every later step.
+            env_fast = dict(env, VANTORIA_LAUNCH_FIRST_FRAME_LIMIT="3",
+                            QT_PLUGIN_PATH=work, QML2_IMPORT_PATH=work)
             status, output = launch("--seconds", "2", fake, env=env_fast)
             caught = [l for l in output.splitlines() if l.startswith(line)]
             if status != 0 and caught:

@@ -9,6 +9,12 @@ VANTORIA_REPORT_FIRST_FRAME set), when it does not run for the whole time, or wh
 does not end cleanly on SIGTERM (the floor may end by the signal itself). With a floor (a minimal Qt Quick window built the same
 way) the floor is launched too, and both times to the first frame are printed. What the
 processes write is shown as it comes, so a loader's complaint is in the log.
+
+Qt's plug-in and QML folders of the environment (QT_PLUGIN_PATH, QML2_IMPORT_PATH, which
+the workflow's Qt step exports) are not passed on: a bundle must bring its own, and a
+plug-in or module it lacks must fail the launch. The offscreen platform plug-in, which a
+deployed bundle does not carry, is named by QT_QPA_PLATFORM_PLUGIN_PATH when needed. Qt's
+own messages go to stderr (QT_FORCE_STDERR_LOGGING), not to the unified log.
 """
 import os
 import queue
@@ -18,13 +24,19 @@ import sys
 import threading
 import time
 
+# Folders that would lend a bundle plug-ins or QML modules it does not carry.
+LENT_BY_THE_ENVIRONMENT = ("QT_PLUGIN_PATH", "QML2_IMPORT_PATH", "QML_IMPORT_PATH")
+
 FIRST_FRAME_LIMIT = float(os.environ.get("VANTORIA_LAUNCH_FIRST_FRAME_LIMIT", "30"))
 
 
 def launch(name, executable, seconds, must_end_cleanly):
     # Off screen with Qt Quick's software renderer, as the start-up benchmark runs: a
     # window that no screen shows still draws its frames.
-    environment = dict(os.environ, QT_QPA_PLATFORM="offscreen", VANTORIA_REPORT_FIRST_FRAME="1")
+    environment = {name: value for name, value in os.environ.items()
+                   if name not in LENT_BY_THE_ENVIRONMENT}
+    environment.update(QT_QPA_PLATFORM="offscreen", VANTORIA_REPORT_FIRST_FRAME="1",
+                       QT_FORCE_STDERR_LOGGING="1")
     environment.setdefault("QT_QUICK_BACKEND", "software")
     begin = time.time_ns()
     try:

@@ -297,6 +297,10 @@ private slots:
     // Styled text can only ask for bold: its family draws bold as Inter SemiBold and its
     // plain runs as Inter, and every text on the get-ready screen with a bold run uses it.
     void styledTextEmphasisIsSemibold() {
+#if defined(Q_OS_MACOS)
+        QSKIP("Linux only: the Mac build loads neither Inter nor Vantoria Text; the system "
+              "font draws styled text there (SignInTest checks the Mac's fonts)");
+#endif
         QVERIFY(AppFonts::use());
         const QString phrase = QStringLiteral("Change Screen Time Passcode");
         const auto advance = [&phrase](const char* family, QFont::Weight weight) {

@@ -15,12 +15,16 @@ function(vantoria_macos_bundle target)
     MACOSX_BUNDLE_INFO_PLIST ${dir}/Info.plist
     BUILD_RPATH "@executable_path/../Frameworks"
     INSTALL_RPATH "@executable_path/../Frameworks")
-  # The icon: the sign-in screen's mark, resampled into an .icns at build time.
-  set(mark ${PROJECT_SOURCE_DIR}/src/screens/signin/images/AppIcon.png)
+  # The icon: the renditions of the vector mark (cmake/macos/icon), packed into an .icns.
+  set(icon_dir ${VANTORIA_MACOS_DIR}/icon)
+  set(renditions)
+  foreach(size 16 32 64 128 256 512 1024)
+    list(APPEND renditions ${icon_dir}/AppIcon-${size}.png)
+  endforeach()
   add_custom_command(OUTPUT ${dir}/Vantoria.icns
-    COMMAND ${Python3_EXECUTABLE} ${VANTORIA_MACOS_DIR}/make-icns.py ${mark} ${dir}/Vantoria.icns
-    DEPENDS ${mark} ${VANTORIA_MACOS_DIR}/make-icns.py
-    COMMENT "Drawing the app icon from its mark"
+    COMMAND ${Python3_EXECUTABLE} ${VANTORIA_MACOS_DIR}/make-icns.py ${icon_dir} ${dir}/Vantoria.icns
+    DEPENDS ${renditions} ${VANTORIA_MACOS_DIR}/make-icns.py
+    COMMENT "Packing the app icon's renditions"
     VERBATIM)
   target_sources(${target} PRIVATE ${dir}/Vantoria.icns)
   set_source_files_properties(${dir}/Vantoria.icns PROPERTIES MACOSX_PACKAGE_LOCATION Resources)
@@ -35,7 +39,8 @@ function(vantoria_macos_bundle target)
     VERBATIM)
 
   # macdeployqt takes the QML modules the app's own QML imports (not the simulated
-  # Mac's), then the libraries it skips (those loaded through @loader_path, such as
+  # Mac's); it also copies and strips Sparkle over the checked release, which is put
+  # back. Then the libraries it skips (those loaded through @loader_path, such as
   # Homebrew ICU's data library) are taken from beside ICU, and the result is checked.
   find_program(MACDEPLOYQT macdeployqt HINTS ${QT6_INSTALL_PREFIX}/${QT6_INSTALL_BINS} REQUIRED)
   set(search)
@@ -49,6 +54,9 @@ function(vantoria_macos_bundle target)
     COMMAND ${MACDEPLOYQT} $<TARGET_BUNDLE_DIR:${target}>
       -qmldir=${PROJECT_SOURCE_DIR}/src/app -qmldir=${PROJECT_SOURCE_DIR}/src/screens
       -always-overwrite
+    COMMAND ${CMAKE_COMMAND} -E rm -rf $<TARGET_BUNDLE_CONTENT_DIR:${target}>/Frameworks/Sparkle.framework
+    COMMAND ditto ${VANTORIA_SPARKLE_FRAMEWORK}
+      $<TARGET_BUNDLE_CONTENT_DIR:${target}>/Frameworks/Sparkle.framework
     COMMAND ${Python3_EXECUTABLE} ${libraries} complete $<TARGET_BUNDLE_DIR:${target}> ${search}
     COMMAND ${Python3_EXECUTABLE} ${libraries} check $<TARGET_BUNDLE_DIR:${target}>
     DEPENDS ${target}

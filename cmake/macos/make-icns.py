@@ -1,21 +1,24 @@
 #!/usr/bin/env python3
-"""Writes the app's .icns from its mark (the PNG the sign-in screen shows).
+"""Writes the app's .icns from the renditions of its vector mark.
 
-    make-icns.py MARK.png OUT.icns
+    make-icns.py ICON_DIR OUT.icns
 
-Every rendition is the mark resampled to that size (a tent filter, widened when
-shrinking, in premultiplied alpha) and stored as PNG in the .icns container. Python's
-standard library only, so the Mac build and the Linux checks make the same file.
+ICON_DIR holds AppIcon-<pixels>.png for every size, each rendered from the master
+AppIcon.svg by render-icon.sh (nothing is enlarged or resampled here). Each is stored
+as PNG in the .icns container under the types iconutil writes. Python's standard
+library only, so the Mac build and the Linux checks make the same file.
 """
+import os
 import struct
 import sys
 import zlib
 
-# (type, pixel size) of each rendition: 16, 32, 128 and 256 points at 1x and 2x, and 64.
+# (type, pixel size) of each rendition: 16, 32, 128, 256 and 512 points at 1x and 2x.
 RENDITIONS = [
-    (b"icp4", 16), (b"ic11", 32), (b"icp5", 32), (b"ic12", 64), (b"icp6", 64),
-    (b"ic07", 128), (b"ic13", 256), (b"ic08", 256),
+    (b"icp4", 16), (b"ic11", 32), (b"icp5", 32), (b"ic12", 64), (b"ic07", 128),
+    (b"ic13", 256), (b"ic08", 256), (b"ic14", 512), (b"ic09", 512), (b"ic10", 1024),
 ]
+SIZES = sorted({size for _kind, size in RENDITIONS})
 PNG_SIGNATURE = b"\x89PNG\r\n\x1a\n"
 
 
@@ -80,69 +83,21 @@ def read_png(path):
     return width, height, pixels
 
 
-def weights(source, target):
-    """For each target index, the (source index, weight) pairs of a tent filter."""
-    scale = target / source
-    support = max(1.0, 1.0 / scale)
-    table = []
-    for t in range(target):
-        centre = (t + 0.5) / scale - 0.5
-        low, high = int(centre - support) - 1, int(centre + support) + 1
-        taps = []
-        for s in range(low, high + 1):
-            w = max(0.0, 1.0 - abs(s - centre) / support)
-            if w > 0:
-                taps.append((min(max(s, 0), source - 1), w))
-        total = sum(w for _s, w in taps)
-        table.append([(s, w / total) for s, w in taps])
-    return table
+def rendition(folder, size):
+    """The PNG bytes of the mark rendered at `size` pixels, checked to be that size."""
+    path = os.path.join(folder, f"AppIcon-{size}.png")
+    data = open(path, "rb").read()
+    kind, header = next(chunks(data))
+    width, height = struct.unpack(">II", header[:8])
+    if kind != b"IHDR" or (width, height) != (size, size):
+        raise ValueError(f"{path} is not a {size}x{size} PNG")
+    return data
 
 
-def resample(width, height, pixels, size):
-    # Premultiplied, so transparent pixels lend no colour to the edge.
-    pre = [(r * a / 255.0, g * a / 255.0, b * a / 255.0, float(a)) for r, g, b, a in pixels]
-    across = weights(width, size)
-    rows = []
-    for y in range(height):
-        row = pre[y * width:(y + 1) * width]
-        rows.append([tuple(sum(row[s][c] * w for s, w in taps) for c in range(4))
-                     for taps in across])
-    down = weights(height, size)
-    out = []
-    for taps in down:
-        for x in range(size):
-            r, g, b, a = (sum(rows[s][x][c] * w for s, w in taps) for c in range(4))
-            if a <= 0.0:
-                out.append((0, 0, 0, 0))
-                continue
-            out.append(tuple(min(255, max(0, round(v))) for v in
-                             (r * 255.0 / a, g * 255.0 / a, b * 255.0 / a, a)))
-    return out
-
-
-def png(size, pixels):
-    raw = bytearray()
-    for y in range(size):
-        raw.append(0)
-        for px in pixels[y * size:(y + 1) * size]:
-            raw.extend(px)
-
-    def chunk(kind, body):
-        return (struct.pack(">I", len(body)) + kind + body +
-                struct.pack(">I", zlib.crc32(kind + body) & 0xFFFFFFFF))
-    return (PNG_SIGNATURE + chunk(b"IHDR", struct.pack(">IIBBBBB", size, size, 8, 6, 0, 0, 0)) +
-            chunk(b"IDAT", zlib.compress(bytes(raw), 9)) + chunk(b"IEND", b""))
-
-
-def icns(mark):
-    width, height, pixels = read_png(mark)
-    if width != height:
-        raise ValueError(f"{mark}: the mark must be square, not {width}x{height}")
-    made = {}
+def icns(folder):
+    made = {size: rendition(folder, size) for size in SIZES}
     entries = b""
     for kind, size in RENDITIONS:
-        if size not in made:
-            made[size] = png(size, resample(width, height, pixels, size))
         entries += kind + struct.pack(">I", 8 + len(made[size])) + made[size]
     return b"icns" + struct.pack(">I", 8 + len(entries)) + entries
 

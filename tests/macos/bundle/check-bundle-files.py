@@ -98,17 +98,18 @@ def minimum_system(source_dir):
 
 
 def check_icon(source_dir):
-    """The .icns the build makes: every rendition a PNG of its size, drawn from the mark
-    (the 128-pixel one close to the mark resampled independently)."""
+    """The .icns the build makes: every rendition iconutil writes, 512 and 1024 pixels
+    included, each a PNG of its size; and the committed renditions are the vector
+    master's rendering today (render-icon.sh run again, pixel for pixel)."""
     spec = importlib.util.spec_from_file_location(
         "make_icns", os.path.join(source_dir, "cmake/macos/make-icns.py"))
     icns = importlib.util.module_from_spec(spec)
     spec.loader.exec_module(icns)
-    mark = os.path.join(source_dir, "src/screens/signin/images/AppIcon.png")
+    icon_dir = os.path.join(source_dir, "cmake/macos/icon")
     with tempfile.TemporaryDirectory() as out:
         path = os.path.join(out, "Vantoria.icns")
         subprocess.run([sys.executable, os.path.join(source_dir, "cmake/macos/make-icns.py"),
-                        mark, path], check=True)
+                        icon_dir, path], check=True)
         data = open(path, "rb").read()
         assert data[:4] == b"icns" and struct.unpack(">I", data[4:8])[0] == len(data), \
             "not an icns container of its stated length"
@@ -119,22 +120,22 @@ def check_icon(source_dir):
             open(png, "wb").write(data[at + 8:at + length])
             found[kind] = icns.read_png(png)
             at += length
+        assert sorted(found) == sorted(kind for kind, _size in icns.RENDITIONS), \
+            f"renditions {sorted(found)}, not iconutil's"
         for kind, size in icns.RENDITIONS:
-            assert kind in found, f"no {kind.decode()} rendition"
             width, height, _pixels = found[kind]
             assert (width, height) == (size, size), f"{kind.decode()} is {width}x{height}"
-        # Compared with the mark shrunk by plain box averaging: the same picture.
-        width, _height, pixels = icns.read_png(mark)
-        step = width / 128
-        _w, _h, drawn = found[b"ic07"]
-        worst = 0
-        for y in range(0, 128, 8):
-            for x in range(0, 128, 8):
-                sx, sy = int((x + 0.5) * step), int((y + 0.5) * step)
-                a, b = pixels[sy * width + sx], drawn[y * 128 + x]
-                worst = max(worst, max(abs(a[c] - b[c]) for c in range(4)))
-        assert worst < 96, f"the 128-pixel icon strays from the mark (worst channel {worst})"
-    print("ok    the icon: an icns of every rendition, drawn from the app's mark")
+        assert {1024, 512} <= {size for _kind, size in icns.RENDITIONS}
+        rendered = os.path.join(out, "rendered")
+        os.mkdir(rendered)
+        subprocess.run([os.path.join(icon_dir, "render-icon.sh"), rendered], check=True)
+        for size in icns.SIZES:
+            committed = icns.read_png(os.path.join(icon_dir, f"AppIcon-{size}.png"))
+            fresh = icns.read_png(os.path.join(rendered, f"AppIcon-{size}.png"))
+            assert committed == fresh, \
+                f"AppIcon-{size}.png is not the master's rendering: run render-icon.sh"
+    print("ok    the icon: an icns of every rendition up to 1024 pixels, each the vector "
+          "master's rendering")
 
 
 def check_refusals(source_dir):

@@ -49,6 +49,13 @@ SEEDED = [
          "-qmldir=${PROJECT_SOURCE_DIR}/src/app -qmldir=${PROJECT_SOURCE_DIR}/src/screens",
          "-qmldir=${PROJECT_SOURCE_DIR}/src"),
      ], "FAIL  macdeployqt scans only the app's own QML"),
+    ("macdeployqt's stripped copy of Sparkle left in the bundle", [
+        ("cmake/macos/BundleApp.cmake",
+         "    COMMAND ditto ${VANTORIA_SPARKLE_FRAMEWORK}\n"
+         "      $<TARGET_BUNDLE_CONTENT_DIR:${target}>/Frameworks/Sparkle.framework\n"
+         "    COMMAND ${Python3_EXECUTABLE} ${libraries} complete",
+         "    COMMAND ${Python3_EXECUTABLE} ${libraries} complete"),
+     ], "FAIL  deploying puts the checked Sparkle back after macdeployqt"),
     ("no icon in the bundle", [
         ("cmake/macos/BundleApp.cmake", "  target_sources(${target} PRIVATE ${dir}/Vantoria.icns)\n", ""),
      ], "FAIL  the icon is in the bundle's Resources"),
@@ -156,6 +163,9 @@ def check_build(source, build, check):
           f"macdeployqt scans only the app's own QML (src/app, src/screens): {qmldirs}")
     check("bundle-libraries.py complete" in deploy and "bundle-libraries.py check" in deploy,
           "deploying completes the bundle's libraries and checks them")
+    restored = re.search(r"-always-overwrite .*ditto \S*Sparkle\.framework \S*Frameworks/Sparkle\.framework"
+                         r".*bundle-libraries\.py complete", deploy)
+    check(bool(restored), "deploying puts the checked Sparkle back after macdeployqt")
     for target_name in ("vantoria_sim", "vantoria-server", "vantoria_server_core", "libsecret"):
         check(target_name not in ninja, f"no {target_name} on macOS")
     tests = subprocess.run(["ctest", "--test-dir", build, "-N"], capture_output=True,

@@ -99,7 +99,7 @@ private slots:
         ConnectProxy proxy;
         QList<QPair<QByteArray, QByteArray>> variables{{"https_proxy", proxy.address().toUtf8()}};
         if (withNoProxy)
-            variables.append({"no_proxy", "localhost"});
+            variables.emplaceBack("no_proxy", "localhost");
         const ProxyEnvironment environment(variables);
 
         // The server's certificate names localhost; the proxy ends every tunnel there.

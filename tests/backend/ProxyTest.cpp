@@ -53,11 +53,7 @@ class ProxyTest : public QObject {
 private slots:
     void initTestCase() {
         ca_ = TestCa::make();
-        if (ca_.authority.isNull())
-            return;
-        QSslConfiguration configuration = QSslConfiguration::defaultConfiguration();
-        configuration.addCaCertificate(ca_.authority);
-        QSslConfiguration::setDefaultConfiguration(configuration);
+        ca_.trust();
     }
 
     void onlyTunnellingProxiesAreUsed_data() {
@@ -83,6 +79,9 @@ private slots:
         QCOMPARE(firstTunnel(candidates), expected);
     }
 
+    // The address's host, vantoria.test, exists only behind the proxy (which ends every
+    // tunnel at the test server): a request that arrives went through it, and one sent
+    // direct finds no such host. (Loopback names are never proxied.)
     void httpsFollowsTheSystemsProxy_data() {
         QTest::addColumn<bool>("withNoProxy");
         QTest::addColumn<bool>("tunnelled");
@@ -99,31 +98,35 @@ private slots:
         ConnectProxy proxy;
         QList<QPair<QByteArray, QByteArray>> variables{{"https_proxy", proxy.address().toUtf8()}};
         if (withNoProxy)
-            variables.emplaceBack("no_proxy", "localhost");
+            variables.emplaceBack("no_proxy", "vantoria.test");
         const ProxyEnvironment environment(variables);
 
-        // The server's certificate names localhost; the proxy ends every tunnel there.
         QUrl url(server.baseURL() + QStringLiteral("/rest/v1/vaults"));
-        url.setHost(QStringLiteral("localhost"));
+        url.setHost(QStringLiteral("vantoria.test"));
         SocketHttpTransport transport;
         HttpRequest request;
         request.method = "GET";
         request.url = url;
         request.deadline = 5s;
-        HttpReply reply;
-        try {
-            reply = runUntilDone(transport.perform(std::move(request)), 8s);
-        } catch (const std::exception& error) {
-            QFAIL(error.what());
+        const Task<HttpReply> task = transport.perform(std::move(request));
+        if (tunnelled) {
+            HttpReply reply;
+            try {
+                reply = runUntilDone(task, 8s);
+            } catch (const std::exception& error) {
+                QFAIL(error.what());
+            }
+            QCOMPARE(reply.status, 200);
+            QCOMPARE(reply.body, kRows);
+            QCOMPARE(server.requestLines, QList<QByteArray>{"GET /rest/v1/vaults HTTP/1.1"});
+            QCOMPARE(proxy.requestLines,
+                     QList<QByteArray>{"CONNECT vantoria.test:" + QByteArray::number(url.port()) +
+                                       " HTTP/1.1"});
+        } else {
+            QVERIFY_THROWS_EXCEPTION(TransferFailed, runUntilDone(task, 8s));
+            QCOMPARE(proxy.requestLines, QList<QByteArray>{});
+            QCOMPARE(server.requestLines, QList<QByteArray>{});
         }
-        QCOMPARE(reply.status, 200);
-        QCOMPARE(reply.body, kRows);
-        QCOMPARE(server.requestLines, QList<QByteArray>{"GET /rest/v1/vaults HTTP/1.1"});
-        const QList<QByteArray> connects =
-            tunnelled ? QList<QByteArray>{"CONNECT localhost:" + QByteArray::number(url.port()) +
-                                          " HTTP/1.1"}
-                      : QList<QByteArray>{};
-        QCOMPARE(proxy.requestLines, connects);
     }
 
     void aProxyAskingForCredentialsIsNamed() {

@@ -1,5 +1,7 @@
 #include "TestCa.h"
 
+#include <QSslConfiguration>
+
 #ifdef VANTORIA_TEST_CA
 
 #include <openssl/evp.h>
@@ -58,7 +60,7 @@ Certificate issue(EVP_PKEY* key, const char* name, long serial, X509* issuer, EV
                          addExtension(cert, issuer, NID_authority_key_identifier, "keyid:always") &&
                          addExtension(cert, issuer, NID_ext_key_usage, "serverAuth") &&
                          addExtension(cert, issuer, NID_subject_alt_name,
-                                      "IP:127.0.0.1,DNS:localhost")) &&
+                                      "IP:127.0.0.1,DNS:localhost,DNS:vantoria.test")) &&
         X509_sign(cert, issuerKey, EVP_sha256()) > 0;
     if (!ok)
         certificate.reset();
@@ -107,3 +109,15 @@ TestCa TestCa::make() {
 } // namespace vt::test
 
 #endif
+
+namespace vt::test {
+
+void TestCa::trust() const {
+    if (authority.isNull())
+        return;
+    QSslConfiguration configuration = QSslConfiguration::defaultConfiguration();
+    configuration.addCaCertificate(authority);
+    QSslConfiguration::setDefaultConfiguration(configuration);
+}
+
+} // namespace vt::test

@@ -48,12 +48,7 @@ private slots:
         QVERIFY(!ca_.authority.isNull());
         QVERIFY(!ca_.serverKey.isNull());
 #endif
-        if (ca_.authority.isNull())
-            return;
-        // The test authority is trusted the way a system's own authorities are.
-        QSslConfiguration configuration = QSslConfiguration::defaultConfiguration();
-        configuration.addCaCertificate(ca_.authority);
-        QSslConfiguration::setDefaultConfiguration(configuration);
+        ca_.trust();
     }
 
     void holdsAgainstTheServer_data() {

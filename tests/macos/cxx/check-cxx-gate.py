@@ -11,8 +11,11 @@ check-darwin-configure.py configures it): every C++ compile of that build whose 
 in the project. Qt's headers are Debian's (Linux's Qt configuration parsed with Apple's
 target macros). Precompiled headers are left out, so each file must include what it uses.
 Apple's OpenGL headers, which QtGui includes on macOS, are not in Zig's toolchain; the
-Khronos headers stand in for them. With --seeded, each seeded fault is put into a copy of
-its file and the named compile must refuse it.
+Khronos headers stand in for them. The macOS compile uses each library's precompiled
+header, as the Mac build does (made here with Zig); the libc++ compile uses none, so a
+file must include what it uses. Moc's output, which a test file includes, is stood in
+for by an empty file. With --seeded, each seeded fault is put into a copy of its file and
+the named compile must refuse it.
 """
 import concurrent.futures
 import importlib.util
@@ -34,9 +37,12 @@ SEEDED = [
      "::socketpair(AF_UNIX, SOCK_STREAM, 0, fds_)",
      "::socketpair(AF_UNIX, SOCK_STREAM | SOCK_CLOEXEC, 0, fds_)",
      "darwin", "use of undeclared identifier 'SOCK_CLOEXEC'"),
-    ("a standard header that only libstdc++ brings along", "src/backend/HttpReplyReader.cpp",
-     "#include <algorithm>\n", "",
-     "libc++", "no member named 'search' in namespace 'std'"),
+    ("a standard header that only libstdc++ brings along (std::unordered_map, no "
+     "<unordered_map>)", "src/backend/ProxyChoice.cpp",
+     "namespace vt {\n\nQNetworkProxy firstTunnel(",
+     "namespace vt {\n\nstd::unordered_map<QString, int> tunnelsByHost;\n\n"
+     "QNetworkProxy firstTunnel(",
+     "libc++", "no template named 'unordered_map' in namespace 'std'"),
 ]
 
 
@@ -49,8 +55,9 @@ def load_darwin_configure(here):
 
 
 def compiles(darwin, source, build):
-    """(source file, its defines, its include options, its C++ standard) of every C++
-    compile of the Darwin build whose source is in the project."""
+    """(its defines, its include options, its C++ standard, the minimum system, its
+    precompiled header's source or None) by source file, for every C++ compile of the
+    Darwin build whose source is in the project."""
     ninja = open(os.path.join(build, "build.ninja"), encoding="utf-8").read()
     source = os.path.realpath(source)
     found = {}
@@ -64,8 +71,11 @@ def compiles(darwin, source, build):
         standard = next((f for f in flags if f.startswith("-std=")), "-std=c++20")
         minimum = next((f.split("=", 1)[1] for f in flags
                         if f.startswith("-mmacosx-version-min=")), None)
-        found[path] = (shlex.split(variables.get("DEFINES", "")),
-                       shlex.split(variables.get("INCLUDES", "")), standard, minimum)
+        pch = next((flags[i + 2] for i in range(len(flags) - 2)
+                    if flags[i:i + 2] == ["-include", "-Xclang"]
+                    and flags[i + 2].endswith(".hxx")), None)
+        found[path] = (tuple(shlex.split(variables.get("DEFINES", ""))),
+                       tuple(shlex.split(variables.get("INCLUDES", ""))), standard, minimum, pch)
     return found
 
 
@@ -94,13 +104,25 @@ def include_options(includes, build, shim):
     return kept + ["-isystem", shim]
 
 
-def make_shim(folder, gl_include, icu_include):
-    """ICU's headers and the Khronos OpenGL headers, alone in a folder of their own, and
-    Apple's OpenGL header names pointing at them."""
+def make_shim(folder, gl_include, icu_include, sources):
+    """ICU's, OpenSSL's and the Khronos OpenGL headers, alone in a folder of their own,
+    Apple's OpenGL header names pointing at them, and an empty stand-in for each moc
+    output a source includes."""
     os.makedirs(os.path.join(folder, "OpenGL"))
     for name, where in (("unicode", icu_include), ("GL", gl_include), ("KHR", gl_include)):
         if os.path.isdir(os.path.join(where, name)):
             os.symlink(os.path.join(where, name), os.path.join(folder, name))
+    # OpenSSL's headers, with Debian's architecture-specific ones beside them.
+    os.makedirs(os.path.join(folder, "openssl"))
+    for where in ("/usr/include/openssl", f"/usr/include/{os.uname().machine}-linux-gnu/openssl"):
+        if os.path.isdir(where):
+            for name in os.listdir(where):
+                target = os.path.join(folder, "openssl", name)
+                if not os.path.exists(target):
+                    os.symlink(os.path.join(where, name), target)
+    for path in sources:
+        for moc in re.findall(r'^#include "(\w+\.moc)"', open(path, encoding="utf-8").read(), re.M):
+            open(os.path.join(folder, moc), "w").close()
     for apple, khronos in (("gl.h", "GL/gl.h"), ("gl3.h", "GL/glcorearb.h"),
                            ("glext.h", "GL/glext.h")):
         with open(os.path.join(folder, "OpenGL", apple), "w") as f:
@@ -108,7 +130,7 @@ def make_shim(folder, gl_include, icu_include):
     return folder
 
 
-def darwin_command(zig, minimum, work):
+def darwin_front_end(zig, minimum, work):
     """Zig's compiler front end as `zig c++ -fsyntax-only` would run it for the target,
     called directly (zig c++ itself reports a missing output file after a syntax-only
     run). Returns the command with the place of the source marked by None."""
@@ -134,24 +156,61 @@ def run_one(kind, command_for, path, extra=()):
     return kind, path, result.returncode, result.stderr, time.monotonic() - began
 
 
-def make_compilers(zig, work, gl_include, icu_include, build):
-    shim = make_shim(os.path.join(work, "shim"), gl_include, icu_include)
-    cached = {}
+def make_compilers(zig, work, gl_include, icu_include, build, found):
+    shim = make_shim(os.path.join(work, "shim"), gl_include, icu_include, found)
+    front_ends, headers = {}, {}
+
+    def darwin_base(flags):
+        defines, includes, standard, minimum, _pch = flags
+        if minimum not in front_ends:
+            front_ends[minimum] = darwin_front_end(zig, minimum, work)
+        return (front_ends[minimum][:-1] + [standard] + list(defines) +
+                include_options(list(includes), build, shim))
+
+    def precompile(flags, number):
+        """The precompiled header of a library, made once for its flags."""
+        pch = flags[4]
+        out = os.path.join(work, "pch", f"{number}.pch")
+        os.makedirs(os.path.dirname(out), exist_ok=True)
+        command = [a for a in darwin_base(flags) if a != "-fsyntax-only"]
+        result = subprocess.run(command + ["-emit-pch", "-o", out, "-x", "c++-header", pch],
+                                capture_output=True, text=True)
+        return out if result.returncode == 0 else result.stderr
 
     def darwin(path, flags, extra):
-        defines, includes, standard, minimum = flags
-        if minimum not in cached:
-            cached[minimum] = darwin_command(zig, minimum, work)
-        base = cached[minimum]
-        return (base[:-1] + [standard] + defines + list(extra) +
-                include_options(includes, build, shim) + ["-x", "c++", path])
+        command = darwin_base(flags) + list(extra)
+        if flags[4]:
+            made = headers.get(flags)
+            if made and made.endswith(".pch") and os.path.exists(made):
+                command += ["-include-pch", made]
+            else:
+                command += ["-include", flags[4]]
+        return command + ["-x", "c++", path]
 
     def libcxx(path, flags, extra):
-        defines, includes, standard, _minimum = flags
-        return (["clang++", "-fsyntax-only", "-stdlib=libc++", "-w", standard] + defines +
-                list(extra) + include_options(includes, build, shim) + [path])
+        defines, includes, standard, _minimum, _pch = flags
+        return (["clang++", "-fsyntax-only", "-stdlib=libc++", "-w", standard] + list(defines) +
+                list(extra) + include_options(list(includes), build, shim) + [path])
 
-    return {"darwin": darwin, "libc++": libcxx}
+    def libstdcxx(path, flags, extra):
+        return [a if a != "-stdlib=libc++" else "-stdlib=libstdc++"
+                for a in libcxx(path, flags, extra)]
+
+    def prepare(pool):
+        """Makes every precompiled header first; one that fails is reported, and its
+        files include the header itself instead."""
+        # The front end is asked for once, before the threads need it.
+        for flags in found.values():
+            darwin_base(flags)
+        wanted = sorted({f for f in found.values() if f[4]}, key=repr)
+        jobs = {flags: pool.submit(precompile, flags, n) for n, flags in enumerate(wanted)}
+        for flags, job in jobs.items():
+            headers[flags] = job.result()
+            if not headers[flags].endswith(".pch"):
+                print(f"note  no precompiled header from {flags[4]}:\n{headers[flags][-1500:]}")
+
+    # libstdc++ only tells, for a seeded fault, what the Linux build would have said.
+    return {"darwin": darwin, "libc++": libcxx, "libstdc++": libstdcxx}, prepare
 
 
 def first_error(stderr):
@@ -167,7 +226,12 @@ def run_check(darwin_module, zig, source, args, work):
         return None
     found = compiles(darwin_module, source, build)
     gl_include, icu_include = args[2], args[5]
-    compilers = make_compilers(zig, work, gl_include, icu_include, build)
+    compilers, prepare = make_compilers(zig, work, gl_include, icu_include, build, found)
+    began = time.monotonic()
+    with concurrent.futures.ThreadPoolExecutor(max_workers=JOBS) as pool:
+        prepare(pool)
+    print(f"ok    the libraries' precompiled headers made for macOS "
+          f"({time.monotonic() - began:.0f} s)")
     return found, compilers
 
 
@@ -177,7 +241,7 @@ def compile_all(found, compilers, source):
     with concurrent.futures.ThreadPoolExecutor(max_workers=JOBS) as pool:
         jobs = [pool.submit(run_one, kind,
                             lambda p, e, k=kind: compilers[k](p, found[p], e), path)
-                for path in sorted(found) for kind in compilers]
+                for path in sorted(found) for kind in ("darwin", "libc++")]
         for job in concurrent.futures.as_completed(jobs):
             kind, path, status, stderr, seconds = job.result()
             times[kind] += seconds
@@ -227,6 +291,7 @@ def run_seeded(found, compilers, source, work):
 
 
 def main(argv):
+    sys.stdout.reconfigure(line_buffering=True)
     seeded = argv[:1] == ["--seeded"]
     if seeded:
         argv = argv[1:]

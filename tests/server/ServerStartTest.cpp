@@ -119,7 +119,7 @@ private slots:
                 serving.join();
             }
         });
-        service.wait_until_ready();
+        QTRY_VERIFY_WITH_TIMEOUT(service.is_running(), 5000);
 
         QProcess server;
         // The later --auth-port wins.

@@ -1,5 +1,7 @@
 #include "GatewayFast.h"
 
+#include "MailCode.h"
+
 #include <nlohmann/json.hpp>
 
 #include <chrono>
@@ -44,15 +46,12 @@ std::string GatewayFast::takeCode(const std::string& email) const {
                 continue;
             }
             std::ifstream file(entry.path());
-            std::string message(1024, '\0');
-            file.read(message.data(), static_cast<std::streamsize>(message.size()));
-            message.resize(static_cast<std::size_t>(file.gcount()));
+            const std::string message((std::istreambuf_iterator<char>(file)), {});
             if (message.find(to) == std::string::npos) {
                 continue;
             }
             std::filesystem::remove(entry.path());
-            const auto at = message.find("code is ");
-            return at == std::string::npos ? std::string() : message.substr(at + 8, 8);
+            return signInCode(message);
         }
         std::this_thread::sleep_for(std::chrono::milliseconds(5));
     }

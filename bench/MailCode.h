@@ -1,7 +1,11 @@
 #pragma once
 
 #include <cctype>
+#include <chrono>
+#include <filesystem>
+#include <fstream>
 #include <string>
+#include <thread>
 
 namespace vt::bench {
 
@@ -30,6 +34,28 @@ inline std::string signInCode(const std::string& message) {
         } else {
             run = 0;
         }
+    }
+    return {};
+}
+
+// The code mailed to email, taken from the mailbox folder (its file removed),
+// waiting up to a second for it; empty when none came.
+inline std::string takeSignInCode(const std::string& mailbox, const std::string& email) {
+    const auto to = "To: " + email + "\r\n";
+    for (int attempt = 0; attempt < 200; ++attempt) {
+        for (const auto& entry : std::filesystem::directory_iterator(mailbox)) {
+            if (entry.path().extension() != ".eml") {
+                continue;
+            }
+            std::ifstream file(entry.path());
+            const std::string message((std::istreambuf_iterator<char>(file)), {});
+            if (message.find(to) == std::string::npos) {
+                continue;
+            }
+            std::filesystem::remove(entry.path());
+            return signInCode(message);
+        }
+        std::this_thread::sleep_for(std::chrono::milliseconds(5));
     }
     return {};
 }

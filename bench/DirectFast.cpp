@@ -1,12 +1,10 @@
 #include "DirectFast.h"
 
-#include "AuthStore.h"
-#include "Crypto.h"
 #include "Identity.h"
 #include "Jwt.h"
+#include "MailCode.h"
 #include "RestSql.h"
 #include "RoleTransaction.h"
-#include "Tokens.h"
 
 #include <nlohmann/json.hpp>
 
@@ -24,43 +22,34 @@ rest::Query query(const char* table, const vt::server::http::Params& params) {
 
 FastOutcome DirectFast::run(const std::string& email, Latencies& latencies) {
     using nlohmann::json;
-    // Each timed section does the work the gateway does for that request: the code, its
-    // hash and its mail, the refresh token and the signed session, the token checked on
-    // every call.
-    std::string code;
-    timed(latencies, "otp", [&] {
-        code = server::crypto::randomDigits(8);
-        auto mail = mailbox_.prepare(email, "Your Vantoria sign-in code", "Your code is " + code);
-        const auto codeHash = server::crypto::hmacSha256(keys_.codes, email + "\n" + code);
-        auto db = auth_.acquire();
-        auto sent = server::auth_store::sendCode(*db, email, codeHash, true);
-        mail.deliver();
-        return sent;
+    const auto post = [this](const char* path, const json& body) {
+        return auth_.Post(path, body.dump(), "application/json");
+    };
+    const auto sent = timed(latencies, "otp", [&] {
+        return post("/otp", json{{"email", email}, {"create_user", true}});
     });
-    std::string accessToken;
+    if (!sent || sent->status != 200) {
+        return {false, "otp: no code sent"};
+    }
+    const auto code = takeSignInCode(mailbox_, email);
     const auto session = timed(latencies, "verify", [&] {
-        const auto codeHash = server::crypto::hmacSha256(keys_.codes, email + "\n" + code);
-        const auto refresh = server::crypto::randomToken();
-        auto db = auth_.acquire();
-        auto verified = server::auth_store::verifyCode(
-            *db, email, codeHash, server::crypto::hmacSha256(keys_.refreshTokens, refresh));
-        if (verified)
-            accessToken = server::tokens::sessionReply(*verified, refresh, keys_, "bench",
-                                                       std::time(nullptr))["access_token"]
-                              .get<std::string>();
-        return verified;
+        return post("/verify", json{{"email", email}, {"token", code}, {"type", "email"}});
     });
-    if (!session) {
+    const auto reply = session ? json::parse(session->body, nullptr, false) : json();
+    if (!session || session->status != 200 || !reply.is_object()) {
         return {false, "verify: no session"};
     }
+    const auto accessToken = reply.value("access_token", std::string());
 
     const auto runAs = [&](const pg::Statement& statement) {
         // The claims the gateway takes from the access token, on every request.
         const auto claims = server::jwt::verify(accessToken, keys_.jwt, std::time(nullptr)).claims;
         // The address the gateway hands SQL for every loopback client, so that
         // start_fast takes its turn per address on both paths.
-        const server::Identity identity{"authenticated", claims.dump(), session->userId,
-                                        session->sessionId, R"({"x-forwarded-for":"127.0.0.1"})"};
+        const server::Identity identity{"authenticated", claims.dump(),
+                                        claims.value("sub", std::string()),
+                                        claims.value("session_id", std::string()),
+                                        R"({"x-forwarded-for":"127.0.0.1"})"};
         auto db = rest_.acquire();
         return server::runAs(*db, identity, statement);
     };

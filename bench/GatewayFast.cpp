@@ -1,5 +1,7 @@
 #include "GatewayFast.h"
 
+#include "MailCode.h"
+
 #include <nlohmann/json.hpp>
 
 #include <chrono>
@@ -36,29 +38,6 @@ httplib::Result GatewayFast::post(const std::string& path, const std::string& bo
     return client_.Post(path, headers, body, "application/json");
 }
 
-std::string GatewayFast::takeCode(const std::string& email) const {
-    const auto to = "To: " + email + "\r\n";
-    for (int attempt = 0; attempt < 200; ++attempt) {
-        for (const auto& entry : std::filesystem::directory_iterator(mailbox_)) {
-            if (entry.path().extension() != ".eml") {
-                continue;
-            }
-            std::ifstream file(entry.path());
-            std::string message(1024, '\0');
-            file.read(message.data(), static_cast<std::streamsize>(message.size()));
-            message.resize(static_cast<std::size_t>(file.gcount()));
-            if (message.find(to) == std::string::npos) {
-                continue;
-            }
-            std::filesystem::remove(entry.path());
-            const auto at = message.find("code is ");
-            return at == std::string::npos ? std::string() : message.substr(at + 8, 8);
-        }
-        std::this_thread::sleep_for(std::chrono::milliseconds(5));
-    }
-    return {};
-}
-
 FastOutcome GatewayFast::run(const std::string& email, Latencies& latencies) {
     using nlohmann::json;
     const auto otp = timed(latencies, "otp", [&] {
@@ -67,7 +46,7 @@ FastOutcome GatewayFast::run(const std::string& email, Latencies& latencies) {
     if (!okStatus(otp, 200)) {
         return {false, describe("otp", otp)};
     }
-    const auto code = takeCode(email);
+    const auto code = takeSignInCode(mailbox_, email);
     const auto verify = timed(latencies, "verify", [&] {
         return post("/auth/v1/verify",
                     json{{"email", email}, {"token", code}, {"type", "email"}}.dump(), anonKey_);

@@ -20,8 +20,6 @@ public:
 private:
     httplib::Result post(const std::string& path, const std::string& body,
                          const std::string& token);
-    // The code mailed to email, read from the mailbox (not timed).
-    std::string takeCode(const std::string& email) const;
 
     httplib::Client client_;
     std::string anonKey_;

@@ -90,7 +90,6 @@ int main(int argc, char** argv) {
         const auto env = BenchEnv::load(options.envFile);
         const auto keys = vt::server::Keys::load(env.value("JWT_SECRET_FILE"));
         pg::Connection superuser(settings(env, "postgres"));
-        pg::Pool authPool(settings(env, "supabase_auth_admin"), options.dbConnections);
         pg::Pool restPool(settings(env, "authenticator"), options.dbConnections);
 
         const auto run = [] {
@@ -113,11 +112,9 @@ int main(int argc, char** argv) {
                 return client->run(email, latencies);
             };
         };
-        // The direct path's mails, beside the gateway's (which skips folders).
-        const auto directMail = env.value("MAILBOX") + "/direct";
-        std::filesystem::create_directories(directMail);
         const auto directRunner = [&]() -> FastRunner {
-            auto client = std::make_shared<DirectFast>(authPool, restPool, keys, directMail);
+            auto client = std::make_shared<DirectFast>(std::stoi(env.value("AUTH_PORT")), restPool,
+                                                       keys, env.value("MAILBOX"));
             return [client](const std::string& email, Latencies& latencies) {
                 return client->run(email, latencies);
             };

@@ -1,5 +1,7 @@
 #include "Target.h"
 
+#include "../MailCode.h"
+
 #include <nlohmann/json.hpp>
 
 #include <algorithm>
@@ -76,11 +78,9 @@ std::string Client::signIn(const std::string& email) {
                 continue;
             }
             std::filesystem::remove(entry.path());
-            const auto at = message.find("code is ");
             const auto verified =
                 send("POST", "/auth/v1/verify",
-                     nlohmann::json{
-                         {"email", email}, {"token", message.substr(at + 8, 8)}, {"type", "email"}}
+                     nlohmann::json{{"email", email}, {"token", bench::signInCode(message)}, {"type", "email"}}
                          .dump());
             const auto session = nlohmann::json::parse(verified.body, nullptr, false);
             return session.is_object() ? session.value("access_token", "") : std::string();

@@ -130,48 +130,6 @@ begin
   when 'claim_one_none_due' then
     return query
       select null::uuid, null::text, 'execute claim_one', '' from generate_series(1, p_count);
-  when 'otp_existing' then
-    return query
-      select p.id, null::text,
-             format('execute send_code(%L, %L, ''true'')', u.email, '\x' || encode(sha256(convert_to('new' || p.n, 'UTF8')), 'hex')), ''
-      from bench.people p join auth.users u on u.id = p.id
-      where p.n % 100 <> 0 and not p.heavy order by md5(p.n::text || p_call) limit p_count;
-  when 'otp_no_signup' then
-    return query
-      select p.id, null::text,
-             format('execute send_code(%L, %L, ''false'')', u.email, '\x' || encode(sha256(convert_to('new' || p.n, 'UTF8')), 'hex')), ''
-      from bench.people p join auth.users u on u.id = p.id
-      where p.n % 100 <> 0 and not p.heavy order by md5(p.n::text || p_call) limit p_count;
-  when 'otp_new_person' then
-    return query
-      select null::uuid, null::text,
-             format('execute send_code(%L, %L, ''true'')', format('newcomer%s@example.com', i), '\x' || encode(sha256(convert_to('nc' || i, 'UTF8')), 'hex')), ''
-      from generate_series(1, p_count) as i;
-  when 'verify' then
-    return query
-      select p.id, null::text,
-             format('execute verify_code(%L, %L, %L)', u.email,
-                    '\x' || encode(sha256(convert_to('code' || p.n, 'UTF8')), 'hex'),
-                    '\x' || encode(sha256(convert_to('fresh' || p.n, 'UTF8')), 'hex')), ''
-      from bench.people p join auth.users u on u.id = p.id
-      where p.n % 100 = 0 order by md5(p.n::text || p_call) limit p_count;
-  when 'refresh' then
-    return query
-      select p.id, null::text,
-             format('execute refresh_session(%L, %L)',
-                    '\x' || encode(sha256(convert_to('token' || p.n, 'UTF8')), 'hex'),
-                    '\x' || encode(sha256(convert_to('next' || p.n, 'UTF8')), 'hex')), ''
-      from bench.people p order by md5(p.n::text || p_call) limit p_count;
-  when 'session_user' then
-    return query
-      select p.id, null::text,
-             format('execute who_is(%L, %L)', p.id, md5('session' || p.n)::uuid), ''
-      from bench.people p order by md5(p.n::text || p_call) limit p_count;
-  when 'sign_out' then
-    return query
-      select p.id, null::text,
-             format('execute sign_out(%L, %L, ''local'')', md5('session' || p.n)::uuid, p.id), ''
-      from bench.people p order by md5(p.n::text || p_call) limit p_count;
   else
     raise exception 'unknown call %', p_call;
   end case;
@@ -207,10 +165,7 @@ declare
   v_kind text;
   v_set text;
 begin
-  v_kind := case when p_call like 'claim%' then 'mailer'
-                 when p_call in ('otp_existing', 'otp_no_signup', 'otp_new_person', 'verify',
-                                 'refresh', 'session_user', 'sign_out') then 'auth'
-                 else 'rest' end;
+  v_kind := case when p_call like 'claim%' then 'mailer' else 'rest' end;
   drop table if exists sampled;
   create temporary table sampled as
     select row_number() over () as k, s.* from bench.samples(p_call, v_total) s;
@@ -223,8 +178,7 @@ begin
     v_set := case v_kind
       when 'rest' then format('execute set_role(''authenticated'', %L, %L);',
                               bench.claims(v_row.person), bench.headers(v_row.address))
-      when 'mailer' then 'select set_config(''role'', ''service_role'', true);'
-      else 'set local role supabase_auth_admin;' end;
+      else 'select set_config(''role'', ''service_role'', true);' end;
     v_text := v_text || E'begin;\n' || v_row.pre || E'\n';
     if v_i = p_warm + p_runs + p_explains then
       -- The plan round logs the plans of nested statements too (to stderr).

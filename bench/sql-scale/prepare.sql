@@ -61,14 +61,3 @@ prepare claim_batch as
 select vault_id::text as vault_id, email, coalesce(vault_name, '') as vault_name, pin
 from private.claim_pin_mails($1::int);
 
--- The stand-in's auth service (server/src/AuthStore.cpp), as supabase_auth_admin.
-prepare send_code as
-select outcome, retry_after from auth.send_code($1, $2::bytea, $3::boolean);
-prepare verify_code as
-select session_id, user_id, email, user_json from auth.verify_code($1, $2::bytea, $3::bytea);
-prepare refresh_session as
-select outcome, session_id, user_id, email, user_json from auth.refresh_session($1::bytea, $2::bytea);
-prepare who_is as
-select outcome, user_json from auth.session_user($1::uuid, $2::uuid);
-prepare sign_out as
-select auth.sign_out($1::uuid, $2::uuid, $3);

@@ -44,13 +44,6 @@ select encode(sha256(convert_to('token' || p.n, 'UTF8')), 'hex'), p.id::text, fa
        now() - interval '1 day', now() - interval '1 day'
 from bench.people p;
 
--- Codes waiting to be used by one person in a hundred (sent two minutes ago).
-insert into auth.one_time_codes (email, code_hash, sent_at, expires_at)
-select format('person%s@example.com', p.n), sha256(convert_to('code' || p.n, 'UTF8')),
-       now() - interval '2 minutes', now() + interval '58 minutes'
-from bench.people p
-where p.n % 100 = 0;
-
 -- The pool's live part, by account number i (1-based) out of :pool:
 --   running      half the pool, bound to fasts that still run
 --   grace        a tenth, bound to fasts that ended within the 3-day grace;

@@ -19,4 +19,9 @@ std::string clientKey(const std::string& address) {
     return parsed.to_string();
 }
 
+std::string forwardedAddress(const std::string& address) {
+    const auto key = clientKey(address);
+    return key == "loopback" ? "127.0.0.1" : key;
+}
+
 } // namespace vt::server

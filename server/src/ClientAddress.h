@@ -9,4 +9,8 @@ namespace vt::server {
 // client, since one local program can pick any of them.
 [[nodiscard]] std::string clientKey(const std::string& address);
 
+// The address handed on to a service behind the gateway in X-Forwarded-For:
+// every loopback address as 127.0.0.1, any other as it is.
+[[nodiscard]] std::string forwardedAddress(const std::string& address);
+
 } // namespace vt::server

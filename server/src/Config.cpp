@@ -29,7 +29,10 @@ const std::map<std::string, Setter>& setters() {
         {"--pg-host", [](ServerConfig& c, const std::string& v) { c.pgHost = v; }},
         {"--pg-port", [](ServerConfig& c, const std::string& v) { c.pgPort = v; }},
         {"--pg-database", [](ServerConfig& c, const std::string& v) { c.pgDatabase = v; }},
-        {"--mailbox", [](ServerConfig& c, const std::string& v) { c.mailbox = v; }},
+        {"--auth-port",
+         [](ServerConfig& c, const std::string& v) {
+             c.authPort = toInt("--auth-port", v, 1, 65535);
+         }},
         {"--jwt-secret-file", [](ServerConfig& c, const std::string& v) { c.jwtSecretFile = v; }},
         {"--functions", [](ServerConfig& c, const std::string& v) { c.functionsFile = v; }},
         {"--relay-secret-file",
@@ -72,18 +75,6 @@ const std::map<std::string, Setter>& setters() {
              c.unsentReplyMegabytes =
                  static_cast<std::size_t>(toInt("--unsent-reply-mb", v, 1, 4096));
          }},
-        {"--sign-in-mails-total",
-         [](ServerConfig& c, const std::string& v) {
-             c.signInMailsTotal = toInt("--sign-in-mails-total", v, 1, 10000000);
-         }},
-        {"--token-refreshes",
-         [](ServerConfig& c, const std::string& v) {
-             c.tokenRefreshes = toInt("--token-refreshes", v, 1, 1000000);
-         }},
-        {"--sign-in-mails",
-         [](ServerConfig& c, const std::string& v) {
-             c.signInMails = toInt("--sign-in-mails", v, 1, 1000000);
-         }},
     };
     return table;
 }
@@ -116,8 +107,8 @@ ParsedCommand parseCommandLine(const std::vector<std::string>& arguments) {
         setter->second(command.config, arguments[i + 1]);
     }
     if (command.kind == ParsedCommand::Kind::Serve &&
-        (command.config.pgHost.empty() || command.config.mailbox.empty())) {
-        throw std::invalid_argument("serve needs --pg-host and --mailbox");
+        command.config.pgHost.empty()) {
+        throw std::invalid_argument("serve needs --pg-host");
     }
     const auto& host = command.config.host;
     if (host != "localhost" && host != "::1" && host.rfind("127.", 0) != 0) {
@@ -127,7 +118,7 @@ ParsedCommand parseCommandLine(const std::vector<std::string>& arguments) {
 }
 
 const char* usageText() {
-    return "usage: vantoria-server serve --pg-host SOCKET_DIR --mailbox DIR [options]\n"
+    return "usage: vantoria-server serve --pg-host SOCKET_DIR [options]\n"
            "       vantoria-server anon-key [--jwt-secret-file FILE]\n"
            "       vantoria-server publishable-key [--jwt-secret-file FILE]\n"
            "       vantoria-server service-role-key [--jwt-secret-file FILE]\n"
@@ -142,6 +133,7 @@ const char* usageText() {
            "  --port-file FILE      write the bound port here once serving\n"
            "  --pg-port N           database socket port (5432)\n"
            "  --pg-database NAME    database (vantoria)\n"
+           "  --auth-port N         the auth service's port on 127.0.0.1, behind /auth/v1\n"
            "  --functions FILE      hosted functions, a line each: NAME PORT "
            "VERIFY_JWT(true|false)\n"
            "  --relay-secret-file FILE  the function workers' secret (mode 0600)\n"
@@ -152,11 +144,7 @@ const char* usageText() {
            "  --max-connections N   open connections at most (4096)\n"
            "  --connections-per-address N  open connections one address may hold (1024)\n"
            "  --requests-per-person N  requests of one person (or client) run at once (4)\n"
-           "  --unsent-reply-mb N   reply megabytes held for slow readers, all together (64)\n"
-           "  --sign-in-mails N     sign-in mails one client may ask for in 5 minutes (30)\n"
-           "  --sign-in-mails-total N  sign-in mails all clients together, 5 minutes (4 x the "
-           "above)\n"
-           "  --token-refreshes N   session renewals one client may ask for in 5 minutes (150)\n";
+           "  --unsent-reply-mb N   reply megabytes held for slow readers, all together (64)\n";
 }
 
 } // namespace vt::server

@@ -17,13 +17,12 @@ struct ServerConfig {
     std::string pgPort = "5432";
     std::string pgDatabase = "vantoria";
     std::string restUser = "authenticator";
-    std::string authUser = "supabase_auth_admin";
-    std::string mailbox;         // folder that receives one file per mail
+    int authPort = 0;            // the auth service on 127.0.0.1; 0: none (503)
     std::string jwtSecretFile;   // empty: take VANTORIA_JWT_SECRET
     std::string functionsFile;   // the hosted functions: lines of name, port, verify_jwt
     std::string relaySecretFile; // the secret the function workers prove themselves with
     std::size_t restConnections = 8;
-    std::size_t authConnections = 8;
+    std::size_t authRequests = 8; // requests passed to the auth service at once
     std::size_t httpThreads = 0; // request handlers; 0: one a database connection, and two
                                  // more for requests that need none
     bool anyPortIfTaken = true;  // false: fail when --port is taken
@@ -32,9 +31,6 @@ struct ServerConfig {
     std::size_t connectionsPerAddress = 1024;
     std::size_t requestsPerPerson = 4; // running at once; the rest wait their turn
     std::size_t unsentReplyMegabytes = 64;
-    int signInMails = 30;     // per client and 5 minutes
-    int signInMailsTotal = 0; // all clients together in 5 minutes; 0: 4 times signInMails
-    int tokenRefreshes = 150; // per client and 5 minutes
 };
 
 struct ParsedCommand {

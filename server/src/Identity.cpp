@@ -1,5 +1,6 @@
 #include "Identity.h"
 
+#include "ClientAddress.h"
 #include "HttpReplies.h"
 #include "Jwt.h"
 
@@ -15,21 +16,11 @@ std::string stringClaim(const nlohmann::json& claims, const char* name) {
     const auto found = claims.find(name);
     return found != claims.end() && found->is_string() ? found->get<std::string>() : std::string();
 }
-bool startsWith(const std::string& text, const char* prefix) {
-    return text.rfind(prefix, 0) == 0;
-}
 
 std::string lowerCase(std::string text) {
     std::transform(text.begin(), text.end(), text.begin(),
                    [](unsigned char c) { return static_cast<char>(std::tolower(c)); });
     return text;
-}
-
-std::string clientKey(const std::string& address) {
-    if (startsWith(address, "127.") || startsWith(address, "::ffff:127.") || address == "::1") {
-        return "127.0.0.1";
-    }
-    return address;
 }
 
 Identity anonymousIdentity() {
@@ -47,7 +38,7 @@ std::string requestHeadersJson(const http::Request& request) {
         }
         headers[key] = value;
     }
-    headers["x-forwarded-for"] = clientKey(request.clientAddress);
+    headers["x-forwarded-for"] = forwardedAddress(request.clientAddress);
     return headers.dump(-1, ' ', false, nlohmann::json::error_handler_t::replace);
 }
 

@@ -58,9 +58,7 @@ Keys Keys::fromSecret(const std::string& secret) {
     if (secret.size() < minimumSecretLength) {
         throw std::runtime_error("the JWT secret must be at least 32 characters long");
     }
-    return Keys{secret, crypto::hmacSha256(secret, "vantoria sign-in codes"),
-                crypto::hmacSha256(secret, "vantoria refresh tokens"),
-                "sb_publishable_" +
+    return Keys{secret, "sb_publishable_" +
                     crypto::base64UrlEncode(crypto::hmacSha256(secret, "vantoria publishable key"))
                         .substr(0, 32)};
 }

@@ -4,13 +4,11 @@
 
 namespace vt::server {
 
-// Key material derived from the one JWT secret: the JWT signing key itself,
-// separate keys for hashing sign-in codes and refresh tokens, and the
-// project's publishable key (an opaque public key in place of the anon JWT).
+// Key material derived from the one JWT secret: the JWT signing key itself
+// (the auth service signs with the same secret) and the project's
+// publishable key (an opaque public key in place of the anon JWT).
 struct Keys {
     std::string jwt;
-    std::string codes;
-    std::string refreshTokens;
     std::string publishable;
 
     // Reads the secret from secretFile, or from VANTORIA_JWT_SECRET when the

@@ -1,21 +1,21 @@
 #include "Serve.h"
 
-#include "AuthRoutes.h"
+#include "AuthProxy.h"
 #include "FunctionRoutes.h"
 #include "Gateway.h"
 #include "HttpServer.h"
 #include "Keys.h"
 #include "Log.h"
-#include "Mailbox.h"
 #include "PgPool.h"
-#include "RateLimiter.h"
 #include "RestRoutes.h"
+#include "Tokens.h"
 #include "WorkQueue.h"
 
 #include <boost/asio/io_context.hpp>
 #include <boost/asio/signal_set.hpp>
 
 #include <algorithm>
+#include <ctime>
 #include <csignal>
 #include <cstdio>
 #include <fstream>
@@ -70,21 +70,12 @@ int serve(const ServerConfig& config) {
     const auto laneThreads = [&config](std::size_t connections) {
         return config.httpThreads > 0 ? config.httpThreads : connections + 1;
     };
-    const std::size_t authThreads = laneThreads(config.authConnections);
+    const std::size_t authThreads = laneThreads(config.authRequests);
     const std::size_t restThreads = laneThreads(config.restConnections);
     // A thread that finds its pool busy waits its turn there (up to the database
     // timeout) rather than being refused; callers beyond the threads wait in the queue.
     pg::Pool restPool(databaseSettings(config, config.restUser), config.restConnections, dbTimeout,
                       restThreads);
-    pg::Pool authPool(databaseSettings(config, config.authUser), config.authConnections, dbTimeout,
-                      authThreads);
-    const Mailbox mailbox(config.mailbox);
-    const std::chrono::minutes authWindow(5);
-    RateLimiter signInMails(config.signInMails, authWindow);
-    RateLimiter allSignInMails(config.signInMailsTotal > 0 ? config.signInMailsTotal
-                                                           : std::max(120, 4 * config.signInMails),
-                               authWindow);
-    RateLimiter tokenRefreshes(config.tokenRefreshes, authWindow);
 
     boost::asio::io_context io(1);
     WorkQueue authWork(authThreads, config.maxConnections, config.requestsPerPerson);
@@ -111,9 +102,9 @@ int serve(const ServerConfig& config) {
         config.host.find(':') == std::string::npos ? config.host : "[" + config.host + "]";
     const auto baseUrl = "http://" + host + ":" + std::to_string(port);
 
-    AuthRoutes authRoutes(authPool, keys, mailbox, baseUrl + "/auth/v1",
-                          {signInMails, allSignInMails, tokenRefreshes});
-    authRoutes.install(router);
+    const AuthProxy authProxy(keys, config.authPort,
+                              tokens::anonKey(keys, static_cast<std::int64_t>(std::time(nullptr))));
+    authProxy.install(router);
     RestRoutes restRoutes(restPool, keys);
     restRoutes.install(router);
     FunctionRoutes functionRoutes(keys,
@@ -138,7 +129,6 @@ int serve(const ServerConfig& config) {
     io.run();
     // Handlers still waiting on the database give up now.
     restPool.close();
-    authPool.close();
     authWork.stop();
     restWork.stop();
     std::cout << "vantoria-server: stopped" << std::endl;

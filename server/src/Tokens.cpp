@@ -24,31 +24,4 @@ std::string serviceRoleKey(const Keys& keys, std::int64_t issuedAt) {
     return projectKey(keys, "service_role", issuedAt);
 }
 
-nlohmann::json sessionReply(const SignedIn& session, const std::string& refreshToken,
-                            const Keys& keys, const std::string& issuer, std::int64_t now) {
-    const auto expiresAt = now + accessTokenSeconds;
-    const nlohmann::json claims = {
-        {"iss", issuer},
-        {"sub", session.userId},
-        {"aud", "authenticated"},
-        {"exp", expiresAt},
-        {"iat", now},
-        {"email", session.email},
-        {"phone", ""},
-        {"app_metadata", {{"provider", "email"}, {"providers", {"email"}}}},
-        {"user_metadata", nlohmann::json::object()},
-        {"role", "authenticated"},
-        {"aal", "aal1"},
-        {"amr", {{{"method", "otp"}, {"timestamp", now}}}},
-        {"session_id", session.sessionId},
-        {"is_anonymous", false},
-    };
-    return {{"access_token", jwt::sign(claims, keys.jwt)},
-            {"token_type", "bearer"},
-            {"expires_in", accessTokenSeconds},
-            {"expires_at", expiresAt},
-            {"refresh_token", refreshToken},
-            {"user", session.user}};
-}
-
 } // namespace vt::server::tokens

@@ -84,10 +84,11 @@ private slots:
         QVERIFY(!claims["session_id"].toString().isEmpty());
     }
 
-    void addressIsTrimmedAndLowerCased() {
+    // The app trims what the person typed; the service lower-cases it.
+    void addressIsLowerCased() {
         const auto email = TestAccounts::uniqueEmail("case");
         const auto reply = backend->api.send("POST", "/auth/v1/otp",
-                                             QJsonObject{{"email", "  " + email.toUpper() + " "}});
+                                             QJsonObject{{"email", email.toUpper()}});
         QCOMPARE(reply.status, 200);
         const auto code = MailboxReader::signInCode(backend->mailbox.take(email, "sign-in code"));
         const auto session = verify(email.toUpper(), code);
@@ -97,21 +98,25 @@ private slots:
 
     void badAddressesAreRefused_data() {
         QTest::addColumn<QJsonValue>("email");
-        QTest::newRow("missing") << QJsonValue();
-        QTest::newRow("empty") << QJsonValue("");
-        QTest::newRow("no at sign") << QJsonValue("person.example.com");
-        QTest::newRow("two at signs") << QJsonValue("a@b@example.com");
-        QTest::newRow("header injection") << QJsonValue("a@example.com\r\nBcc: b@example.com");
-        QTest::newRow("display name") << QJsonValue("Person <a@example.com>");
-        QTest::newRow("not a string") << QJsonValue(42);
+        QTest::addColumn<QString>("errorCode");
+        QTest::newRow("missing") << QJsonValue() << "validation_failed";
+        QTest::newRow("empty") << QJsonValue("") << "validation_failed";
+        QTest::newRow("no at sign") << QJsonValue("person.example.com") << "validation_failed";
+        QTest::newRow("two at signs") << QJsonValue("a@b@example.com") << "validation_failed";
+        QTest::newRow("header injection")
+            << QJsonValue("a@example.com\r\nBcc: b@example.com") << "validation_failed";
+        QTest::newRow("display name") << QJsonValue("Person <a@example.com>") << "validation_failed";
+        QTest::newRow("padded") << QJsonValue(" a@example.com ") << "validation_failed";
+        QTest::newRow("not a string") << QJsonValue(42) << "bad_json";
     }
     void badAddressesAreRefused() {
         QFETCH(QJsonValue, email);
+        QFETCH(QString, errorCode);
         QJsonObject body{{"create_user", true}};
         if (!email.isUndefined() && !email.isNull()) {
             body["email"] = email;
         }
-        expectError(backend->api.send("POST", "/auth/v1/otp", body), 400, "validation_failed");
+        expectError(backend->api.send("POST", "/auth/v1/otp", body), 400, errorCode);
     }
 
     void wrongCodesAreRefused_data() {
@@ -145,28 +150,12 @@ private slots:
         expectError(verify(email, code), 403, "otp_expired");
     }
 
-    void codeDiesAfterFiveWrongAttempts_data() {
-        QTest::addColumn<int>("wrongAttempts");
-        QTest::addColumn<int>("status");
-        QTest::newRow("four wrong, then right") << 4 << 200;
-        QTest::newRow("five wrong, then right") << 5 << 403;
-    }
-    void codeDiesAfterFiveWrongAttempts() {
-        QFETCH(int, wrongAttempts);
-        QFETCH(int, status);
-        const auto email = TestAccounts::uniqueEmail("attempts");
-        const auto code = backend->accounts.requestCode(email);
-        for (int i = 0; i < wrongAttempts; ++i) {
-            QCOMPARE(verify(email, otherCode(code)).status, 403);
-        }
-        QCOMPARE(verify(email, code).status, status);
-    }
-
     void expiredCodeIsRefused() {
         const auto email = TestAccounts::uniqueEmail("expired");
         const auto code = backend->accounts.requestCode(email);
+        // A code lives an hour from its mail.
         QVERIFY(backend->db
-                    .exec("update auth.one_time_codes set expires_at = now() - interval '1 second' "
+                    .exec("update auth.users set recovery_sent_at = now() - interval '3601 seconds' "
                           "where email = $1",
                           {email})
                     .ok);
@@ -184,11 +173,7 @@ private slots:
         // row are equal once in 10^8: then ask again.
         QString second = first;
         for (int attempt = 0; attempt < 3 && second == first; ++attempt) {
-            QVERIFY(backend->db
-                        .exec("update auth.one_time_codes set sent_at = sent_at - "
-                              "interval '61 seconds' where email = $1",
-                              {email})
-                        .ok);
+            QVERIFY(backend->accounts.ageLastCode(email, 61));
             second = backend->accounts.requestCode(email);
         }
         QVERIFY(!second.isEmpty());
@@ -223,15 +208,16 @@ private slots:
             200);
 
         // The reply was lost: the token rotated last still renews the same
-        // session, with a token that replaces the active one.
+        // session, and hands back the active token.
         const auto again = refresh(user.refreshToken);
         QCOMPARE(again.status, 200);
-        const auto third = again.object()["refresh_token"].toString();
-        QVERIFY(!third.isEmpty() && third != second && third != user.refreshToken);
+        QCOMPARE(again.object()["refresh_token"].toString(), second);
         QCOMPARE(tokenClaims(again.object()["access_token"].toString())["session_id"].toString(),
                  sessionId);
-        // Any rotated token within the reuse interval does too.
-        const auto withinInterval = refresh(second);
+        const auto third = refresh(second).object()["refresh_token"].toString();
+        QVERIFY(!third.isEmpty() && third != second);
+        // Any rotated token within the reuse interval renews too.
+        const auto withinInterval = refresh(user.refreshToken);
         QCOMPARE(withinInterval.status, 200);
         QVERIFY(!withinInterval.object()["refresh_token"].toString().isEmpty());
         // Every rotated token of a live session is kept, so that a replay of
@@ -243,7 +229,9 @@ private slots:
     }
 
     // A token rotated two or more times ago, presented after the reuse
-    // interval, is a replay: refused as already used, and the session ends.
+    // interval, is a replay: refused as already used, and every token of the
+    // session is revoked; once the interval has passed the active one too is
+    // refused. The session's access tokens live on until they expire.
     void replayedOldTokenEndsTheSession_data() {
         QTest::addColumn<int>("rotationsSince");
         QTest::newRow("two rotations old") << 2;
@@ -269,44 +257,18 @@ private slots:
                     .ok);
 
         expectError(refresh(user.refreshToken), 400, "refresh_token_already_used");
-        const auto renewal = refresh(active);
-        QCOMPARE(renewal.status, 400);
-        QVERIFY(renewal.object()["error_code"].toString().startsWith("refresh_token_"));
-        expectError(backend->api.send("GET", "/auth/v1/user", {}, accessToken), 403,
-                    "session_not_found");
-        const auto left = backend->db.exec(
-            "select count(*) from auth.refresh_tokens where session_id = $1::uuid", {sessionId});
-        QVERIFY(left.ok);
-        QCOMPARE(left.rows.value(0).value(0), "0");
-    }
-
-    // Revoked tokens are removed a day after their rotation, a few with each
-    // renewal, as the hosted service cleans them up.
-    void revokedTokensGoAfterADay() {
-        const auto user = backend->accounts.signIn("cleanup");
-        QVERIFY(user.signedIn());
-        const auto sessionId = tokenClaims(user.accessToken)["session_id"].toString();
-        QString active = user.refreshToken;
-        for (int i = 0; i < 3; ++i) {
-            const auto renewed = refresh(active);
-            QCOMPARE(renewed.status, 200);
-            active = renewed.object()["refresh_token"].toString();
-        }
+        const auto live = backend->db.exec(
+            "select count(*) from auth.refresh_tokens where session_id = $1::uuid and not revoked",
+            {sessionId});
+        QVERIFY(live.ok);
+        QCOMPARE(live.rows.value(0).value(0), "0");
         QVERIFY(backend->db
                     .exec("update auth.refresh_tokens set updated_at = updated_at - "
-                          "interval '25 hours' where session_id = $1::uuid and revoked",
+                          "interval '11 seconds' where session_id = $1::uuid",
                           {sessionId})
                     .ok);
-        QCOMPARE(refresh(active).status, 200);
-        const auto kept = backend->db.exec(
-            "select count(*), count(*) filter (where revoked) from auth.refresh_tokens "
-            "where session_id = $1::uuid",
-            {sessionId});
-        QVERIFY(kept.ok);
-        // The token just rotated, and its successor.
-        QCOMPARE(kept.rows.value(0), (QStringList{"2", "1"}));
-        // A token past the window is unknown; the session lives on.
-        expectError(refresh(user.refreshToken), 400, "refresh_token_not_found");
+        expectError(refresh(active), 400, "refresh_token_already_used");
+        QCOMPARE(backend->api.send("GET", "/auth/v1/user", {}, accessToken).status, 200);
     }
 
     void rotatedTokenAfterTheIntervalIsRefusedUnlessLast() {
@@ -405,7 +367,8 @@ private slots:
         QFETCH(bool, otherSessionSurvives);
         const auto user = backend->accounts.signIn("logout");
         QVERIFY(user.signedIn());
-        // A second session of the same person, on another device.
+        // A second session of the same person, on another device, a minute later.
+        QVERIFY(backend->accounts.ageLastCode(user.email, 61));
         const auto code = backend->accounts.requestCode(user.email);
         const auto other = verify(user.email, code).object()["refresh_token"].toString();
         QVERIFY(!other.isEmpty());
@@ -587,7 +550,7 @@ private slots:
         QVERIFY(index.rows.value(0).value(0).contains("WHERE (is_sso_user = false)"));
     }
 
-    // Codes and tokens go to the mail file and the reply only.
+    // Codes and tokens go to the mail file and the reply only, never a log.
     void secretsStayOutOfTheLogs() {
         const auto email = TestAccounts::uniqueEmail("logs");
         const auto code = backend->accounts.requestCode(email);
@@ -597,22 +560,19 @@ private slots:
         refresh(refreshToken);
         refresh(refreshToken);
 
-        QFile serverLog(backend->env.backendDir() + "/server.log");
-        QVERIFY(serverLog.open(QIODevice::ReadOnly));
-        const auto logged = serverLog.readAll();
-        QVERIFY(!logged.contains(code.toUtf8()));
-        QVERIFY(!logged.contains(refreshToken.toUtf8()));
-        const auto codes =
-            backend->db.exec("select count(*) from auth.one_time_codes "
-                             "where position(convert_to($1, 'UTF8') in code_hash) > 0",
-                             {code});
-        const auto tokens = backend->db.exec("select count(*) from auth.refresh_tokens "
-                                             "where strpos(token, $1) > 0 or strpos(token, "
-                                             "encode(convert_to($1, 'UTF8'), 'hex')) > 0",
-                                             {refreshToken});
-        QVERIFY(codes.ok && tokens.ok);
+        for (const auto* name : {"/server.log", "/auth.log"}) {
+            QFile log(backend->env.backendDir() + name);
+            QVERIFY(log.open(QIODevice::ReadOnly));
+            const auto logged = log.readAll();
+            QVERIFY2(!logged.contains(code.toUtf8()), name);
+            QVERIFY2(!logged.contains(refreshToken.toUtf8()), name);
+        }
+        // The service keeps codes as hashes only (its refresh tokens it keeps as
+        // they are, as on a hosted project).
+        const auto codes = backend->db.exec(
+            "select count(*) from auth.one_time_tokens where strpos(token_hash, $1) > 0", {code});
+        QVERIFY(codes.ok);
         QCOMPARE(codes.rows.value(0).value(0), "0");
-        QCOMPARE(tokens.rows.value(0).value(0), "0");
     }
 
 private:

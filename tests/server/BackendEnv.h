@@ -19,6 +19,8 @@ public:
     [[nodiscard]] QString anonKey() const { return value("SUPABASE_ANON_KEY"); }
     [[nodiscard]] QString mailbox() const { return value("MAILBOX"); }
     [[nodiscard]] QString backendDir() const { return value("VANTORIA_BACKEND_DIR"); }
+    // The auth service's own port on 127.0.0.1, behind the gateway's /auth/v1.
+    [[nodiscard]] QString authPort() const { return value("AUTH_PORT"); }
     // The JWT secret, for tests that must forge or age tokens on purpose.
     [[nodiscard]] QByteArray jwtSecret() const;
 

@@ -444,45 +444,6 @@ private slots:
         QVERIFY(closed >= 24);
     }
 
-    // Every loopback address is one client to the sign-in mail limit, and
-    // all clients together have a ceiling.
-    void signInMailsAreLimitedPerClientAndOverall() {
-        const auto mailsFrom = [&](quint16 to, int addresses, int each) {
-            int sent = 0;
-            for (int a = 0; a < addresses; ++a) {
-                const auto from = "127.0.0." + QString::number(2 + a);
-                for (int i = 0; i < each; ++i) {
-                    const QJsonObject body{{"email", TestAccounts::uniqueEmail("hostile-mail")}};
-                    sent +=
-                        exchange(jsonRequest("POST", "/auth/v1/otp", body, backend->api.anonKey()),
-                                 to, from)
-                            .status == 200;
-                }
-            }
-            return sent;
-        };
-        QElapsedTimer clock;
-        clock.start();
-        int perClient = 0;
-        {
-            const ServerBeside beside(backend->env, {"--sign-in-mails", "5"});
-            QVERIFY2(beside.problem().isEmpty(), qPrintable(beside.problem()));
-            perClient = mailsFrom(beside.port(), 10, 3);
-        }
-        int overall = 0;
-        {
-            const ServerBeside beside(backend->env,
-                                      {"--sign-in-mails", "1000", "--sign-in-mails-total", "7"});
-            QVERIFY2(beside.problem().isEmpty(), qPrintable(beside.problem()));
-            overall = mailsFrom(beside.port(), 1, 12);
-        }
-        qInfo("figure: 30 asks from 10 loopback addresses, limit 5 a client: %d mails sent; "
-              "12 asks under a ceiling of 7: %d sent (%lld ms)",
-              perClient, overall, static_cast<long long>(clock.elapsed()));
-        QCOMPARE(perClient, 5);
-        QCOMPARE(overall, 7);
-    }
-
     // A value that is not a uuid never reaches the database, nor its log.
     void nonUuidFiltersAreRefusedBeforeTheDatabase() {
         const QByteArray marker =
@@ -509,39 +470,6 @@ private slots:
         qInfo("figure: database log lines naming the value: %lld",
               static_cast<long long>(lines.count(marker)));
         QVERIFY(!lines.contains(marker));
-    }
-
-    // One session renewed in a loop: renewals are limited, and so are the
-    // tokens it leaves (each kept for the day that a replay is recognised).
-    void sessionRenewalsAreLimited() {
-        const ServerBeside beside(backend->env, {"--token-refreshes", "10"});
-        QVERIFY2(beside.problem().isEmpty(), qPrintable(beside.problem()));
-        const auto renewing = backend->accounts.signIn("hostile-renew");
-        QVERIFY(renewing.signedIn());
-        auto token = renewing.refreshToken;
-        int renewed = 0;
-        int limited = 0;
-        for (int i = 0; i < 30; ++i) {
-            const auto reply =
-                exchange(jsonRequest("POST", "/auth/v1/token?grant_type=refresh_token",
-                                     {{"refresh_token", token}}, backend->api.anonKey()),
-                         beside.port());
-            if (reply.status == 200) {
-                ++renewed;
-                token = QJsonDocument::fromJson(reply.body).object()["refresh_token"].toString();
-            } else if (reply.status == 429) {
-                ++limited;
-            }
-        }
-        const auto sessionId = tokenClaims(renewing.accessToken)["session_id"].toString();
-        const auto kept = backend->db.exec(
-            "select count(*) from auth.refresh_tokens where session_id = $1::uuid", {sessionId});
-        QVERIFY(kept.ok);
-        qInfo("figure: 30 renewals asked in a loop: %d renewed, %d refused 429, %s tokens kept",
-              renewed, limited, qPrintable(kept.rows.value(0).value(0)));
-        QCOMPARE(renewed, 10);
-        QCOMPARE(limited, 20);
-        QCOMPARE(kept.rows.value(0).value(0), "11");
     }
 
     // Any transfer coding but chunked alone leaves the body's end unknown:

@@ -67,7 +67,32 @@ QString MailboxReader::header(const QString& message, const QString& name) {
 
 QString MailboxReader::body(const QString& message) {
     const auto end = message.indexOf("\r\n\r\n");
-    return end < 0 ? QString() : message.mid(end + 4);
+    if (end < 0) {
+        return {};
+    }
+    const auto text = message.mid(end + 4);
+    if (header(message, "Content-Transfer-Encoding").compare("quoted-printable",
+                                                             Qt::CaseInsensitive) != 0) {
+        return text;
+    }
+    // Soft line breaks go; =XX is the byte XX.
+    const auto encoded = text.toUtf8();
+    QByteArray decoded;
+    for (qsizetype i = 0; i < encoded.size(); ++i) {
+        if (encoded[i] != '=') {
+            decoded += encoded[i];
+        } else if (encoded.mid(i + 1, 2) == "\r\n") {
+            i += 2;
+        } else if (encoded.mid(i + 1, 1) == "\n") {
+            i += 1;
+        } else {
+            bool ok = false;
+            const auto byte = encoded.mid(i + 1, 2).toInt(&ok, 16);
+            decoded += ok ? static_cast<char>(byte) : '=';
+            i += ok ? 2 : 0;
+        }
+    }
+    return QString::fromUtf8(decoded);
 }
 
 QString MailboxReader::signInCode(const QString& message) {

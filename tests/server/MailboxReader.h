@@ -19,7 +19,8 @@ public:
     // How many such messages are waiting, without taking them.
     [[nodiscard]] int count(const QString& to, const QString& subject) const;
 
-    // The header's value (first occurrence) and the text after the blank line.
+    // The header's value (first occurrence) and the text after the blank line,
+    // decoded when it is quoted-printable.
     [[nodiscard]] static QString header(const QString& message, const QString& name);
     [[nodiscard]] static QString body(const QString& message);
     // The 8-digit sign-in code in a message body.

@@ -18,8 +18,8 @@ ServerBeside::ServerBeside(const BackendEnv& env, const QStringList& options) {
     process_.start(binary,
                    QStringList{"serve", "--port", "0", "--port-file", portFile, "--pg-host",
                                env.value("PGHOST"), "--pg-port", env.value("PGPORT"),
-                               "--pg-database", env.value("PGDATABASE"), "--mailbox", mailbox(),
-                               "--jwt-secret-file", env.value("JWT_SECRET_FILE")} +
+                               "--pg-database", env.value("PGDATABASE"), "--auth-port",
+                               env.authPort(), "--jwt-secret-file", env.value("JWT_SECRET_FILE")} +
                        options);
     QFile port(portFile);
     if (!process_.waitForStarted() ||

@@ -8,8 +8,9 @@
 
 namespace vt::test {
 
-// A second vantoria-server on the fixture's database, JWT secret and
-// mailbox, with limits of its own, for tests that must see a limit bite. It
+// A second vantoria-server on the fixture's database, JWT secret and auth
+// service (so its sign-in codes land in the fixture's mailbox), with limits
+// of its own, for tests that must see a limit bite. It
 // serves no functions. The binary comes from VANTORIA_SERVER. Stopped
 // (SIGTERM) when destroyed.
 class ServerBeside {

@@ -1,6 +1,6 @@
 // The server's small parts that guard it against hostile requests, without
 // a backend: the nesting check, target decoding, log escaping and its rate
-// limit, the rate limiter, routing, the connection table, the work queue's
+// limit, routing, the connection table, the work queue's
 // turns, the REST query checks and the statuses of database errors.
 #include "ClientAddress.h"
 #include "ConnectionTable.h"
@@ -10,7 +10,6 @@
 #include "Identity.h"
 #include "JsonDepth.h"
 #include "Log.h"
-#include "RateLimiter.h"
 #include "RestCatalog.h"
 #include "RestQuery.h"
 #include "Router.h"
@@ -253,18 +252,6 @@ private slots:
         QCOMPARE(functions[0].port, 40001);
         QVERIFY(functions[0].verifyJwt);
         QVERIFY(!functions[1].verifyJwt);
-    }
-
-    void rateLimiterCountsPerKeyAndWindow() {
-        RateLimiter limiter(2, std::chrono::seconds(60));
-        const auto start = RateLimiter::Clock::now();
-        int retryAfter = 0;
-        QVERIFY(limiter.allow("a", retryAfter, start));
-        QVERIFY(limiter.allow("a", retryAfter, start));
-        QVERIFY(!limiter.allow("a", retryAfter, start + std::chrono::seconds(20)));
-        QCOMPARE(retryAfter, 40);
-        QVERIFY(limiter.allow("b", retryAfter, start + std::chrono::seconds(20)));
-        QVERIFY(limiter.allow("a", retryAfter, start + std::chrono::seconds(60)));
     }
 
     void loopbackAddressesAreOneClient_data() {

@@ -25,6 +25,15 @@ QString TestAccounts::requestCode(const QString& email) {
     return MailboxReader::signInCode(mailbox_.take(email, "sign-in code"));
 }
 
+bool TestAccounts::ageLastCode(const QString& email, int seconds) const {
+    // The auth service dates a sign-in code's mail in recovery_sent_at.
+    return db_
+        .exec("update auth.users set recovery_sent_at = recovery_sent_at - make_interval(secs => "
+              "$2::int) where email = $1",
+              {email, QString::number(seconds)})
+        .ok;
+}
+
 TestUser TestAccounts::signIn(const QString& tag) {
     TestUser user{uniqueEmail(tag), {}, {}, {}};
     const auto code = requestCode(user.email);

@@ -34,6 +34,9 @@ public:
 
     // Asks for a code and returns it as the mail delivered it.
     QString requestCode(const QString& email);
+    // Moves the last code mailed to email `seconds` into the past, as if the
+    // one-a-minute limit had passed; false if the database refused.
+    bool ageLastCode(const QString& email, int seconds) const;
 
     void releaseRecoveryAccounts() const;
 

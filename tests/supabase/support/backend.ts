@@ -85,7 +85,8 @@ async function takeSignInCode(mailbox: string, email: string): Promise<string> {
       }
       const [head, ...body] = message.split("\r\n\r\n");
       if (new RegExp(`^To: ${email.replace(/[.+]/g, "\\$&")}$`, "mi").test(head)) {
-        const code = /\b(\d{8})\b/.exec(body.join("\r\n\r\n"));
+        // Quoted-printable may split the code with a soft line break.
+        const code = /\b(\d{8})\b/.exec(body.join("\r\n\r\n").replace(/=\r?\n/g, ""));
         rmSync(path, { force: true });
         if (code) {
           return code[1];

@@ -1,5 +1,6 @@
 // A database of its own in the backend's cluster, with the same SQL as the
-// local backend (shim, local auth, every migration but the schedule's) but
+// local backend (shim, the auth service's own migrations, every migration but
+// the schedule's) but
 // nobody else's mailer: the scheduled pin mailer never sees it. The schedule
 // stays with the backend's own database, the only one the cron extension
 // serves.
@@ -16,12 +17,10 @@ function sourceRoot(): string {
   return root;
 }
 
-function schemaFiles(): string[] {
+function migrationFiles(): string[] {
   const root = sourceRoot();
   const migrations = join(root, "supabase/migrations");
   return [
-    join(root, "server/sql/supabase-shim.sql"),
-    join(root, "server/sql/local-auth.sql"),
     ...readdirSync(migrations)
       .filter((name) => name.endsWith(".sql") && !name.includes("_pin_mailer_schedule"))
       .sort()
@@ -41,14 +40,18 @@ export async function createPrivateDatabase(env: BackendEnv, tag: string): Promi
   const admin = superuser(env, "postgres");
   await admin.unsafe(`drop database if exists ${name} with (force)`);
   await admin.unsafe(`create database ${name}`);
-  // One session a file, as psql runs them: a file may change its role.
-  for (const file of schemaFiles()) {
-    const session = postgres({ ...superuserOptions(env), database: name, max: 1 });
-    try {
-      await session.unsafe(readFileSync(file, "utf8")).simple();
-    } finally {
-      await session.end();
-    }
+  await runFile(env, name, join(sourceRoot(), "server/sql/supabase-shim.sql"));
+  // The auth schema as the auth service makes it.
+  const migrated = await new Deno.Command(join(sourceRoot(), "server/auth/migrate"), {
+    args: [env.pgHost, String(env.pgPort), name],
+    stdout: "piped",
+    stderr: "piped",
+  }).output();
+  if (!migrated.success) {
+    throw new Error(`the auth service's migrations failed: ${new TextDecoder().decode(migrated.stderr)}`);
+  }
+  for (const file of migrationFiles()) {
+    await runFile(env, name, file);
   }
   const sql = superuser(env, name);
   return {
@@ -60,6 +63,16 @@ export async function createPrivateDatabase(env: BackendEnv, tag: string): Promi
       await admin.end();
     },
   };
+}
+
+// One session a file, as psql runs them: a file may change its role.
+async function runFile(env: BackendEnv, database: string, file: string): Promise<void> {
+  const session = postgres({ ...superuserOptions(env), database, max: 1 });
+  try {
+    await session.unsafe(readFileSync(file, "utf8")).simple();
+  } finally {
+    await session.end();
+  }
 }
 
 function superuserOptions(env: BackendEnv) {

@@ -75,4 +75,9 @@ function(vantoria_test_precompile target)
   endif()
   target_precompile_headers(${target} REUSE_FROM ${host})
   vantoria_test_same_definitions(${target})
+  # A test's moc output is included by its own file; the file automatic moc compiles
+  # beside it is all but empty, and loading the header would be its whole cost.
+  get_target_property(binary_dir ${target} BINARY_DIR)
+  set_source_files_properties(${binary_dir}/${target}_autogen/mocs_compilation.cpp
+    TARGET_DIRECTORY ${target} PROPERTIES SKIP_PRECOMPILE_HEADERS ON)
 endfunction()

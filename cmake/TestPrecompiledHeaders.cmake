@@ -1,8 +1,10 @@
 # The tests' precompiled headers: Qt Test (which brings all of Qt Core) and the standard
 # headers, parsed once for all the tests instead of once a test. Two hosts, because Qt
 # Test's header reads QT_GUI_LIB: one for tests without Qt Gui, one for tests with Qt Gui
-# (which adds Qt Quick and Qml). A test reuses the host whose Qt modules match its own; a
-# header built with other macros would be refused by the compiler (-Winvalid-pch says so).
+# (which adds Qt Quick and Qml). A test reuses the host whose Qt modules match its own.
+# GCC takes a precompiled header only where the file defines every macro the header was
+# built with, the same way (-Winvalid-pch says when it does not): each host's definitions
+# are the fewest its tests share.
 
 set(VANTORIA_TEST_PCH_CORE ${VANTORIA_PCH_STD} <QtTest> <QSignalSpy> <QTemporaryDir>)
 set(VANTORIA_TEST_PCH_GUI ${VANTORIA_TEST_PCH_CORE} <QGuiApplication> <QQmlEngine>
@@ -26,9 +28,13 @@ function(vantoria_test_pch_hosts)
   add_library(vantoria_test_pch_core OBJECT ${stub})
   target_link_libraries(vantoria_test_pch_core PRIVATE Qt6::Core Qt6::Network Qt6::Test)
   target_precompile_headers(vantoria_test_pch_core PRIVATE ${VANTORIA_TEST_PCH_CORE})
+  # Qt Quick and Qml's headers without their definitions: the compiler takes a header
+  # only where the file has every definition the header was built with.
   add_library(vantoria_test_pch_gui OBJECT ${stub})
-  target_link_libraries(vantoria_test_pch_gui PRIVATE
-    Qt6::Core Qt6::Network Qt6::Test Qt6::Gui Qt6::Qml Qt6::Quick)
+  target_link_libraries(vantoria_test_pch_gui PRIVATE Qt6::Core Qt6::Network Qt6::Test Qt6::Gui)
+  target_include_directories(vantoria_test_pch_gui SYSTEM PRIVATE
+    $<TARGET_PROPERTY:Qt6::Qml,INTERFACE_INCLUDE_DIRECTORIES>
+    $<TARGET_PROPERTY:Qt6::Quick,INTERFACE_INCLUDE_DIRECTORIES>)
   target_precompile_headers(vantoria_test_pch_gui PRIVATE ${VANTORIA_TEST_PCH_GUI})
   foreach(host vantoria_test_pch_core vantoria_test_pch_gui)
     set_target_properties(${host} PROPERTIES AUTOMOC OFF)

@@ -41,3 +41,25 @@ set(VANTORIA_QML_NO_CACHEGEN)
 if(NOT VANTORIA_QML_CACHEGEN)
   set(VANTORIA_QML_NO_CACHEGEN NO_CACHEGEN)
 endif()
+
+# Debug builds carry line tables only (-g1): backtraces and test failures keep their file
+# and line, and every compile and link writes and reads far less. Full debug information
+# (variables, types) for a session in a debugger: -DVANTORIA_FULL_DEBUG_INFO=ON.
+option(VANTORIA_FULL_DEBUG_INFO "Debug builds with full debug information (-g, not -g1)" OFF)
+if(NOT VANTORIA_FULL_DEBUG_INFO AND CMAKE_CXX_COMPILER_ID MATCHES "GNU|Clang")
+  add_compile_options($<$<AND:$<CONFIG:Debug>,$<COMPILE_LANGUAGE:CXX>>:-g1>)
+endif()
+
+# mold links several times faster than the default linker; used where the compiler can
+# call it (Debian ships it as the package mold).
+option(VANTORIA_MOLD "Link with mold when it is installed" ON)
+if(VANTORIA_MOLD AND NOT APPLE)
+  find_program(VANTORIA_MOLD_PROGRAM mold)
+  if(VANTORIA_MOLD_PROGRAM)
+    include(CheckLinkerFlag)
+    check_linker_flag(CXX -fuse-ld=mold VANTORIA_LINKER_TAKES_MOLD)
+    if(VANTORIA_LINKER_TAKES_MOLD)
+      add_link_options(-fuse-ld=mold)
+    endif()
+  endif()
+endif()

@@ -1,14 +1,14 @@
 #include "FunctionProxy.h"
 
+#include "FunctionReply.h"
 #include "HttpReplies.h"
 #include "UrlCodec.h"
 
 #include <boost/asio/io_context.hpp>
-#include <boost/asio/ip/tcp.hpp>
+#include <boost/asio/local/stream_protocol.hpp>
 #include <boost/beast/core.hpp>
 #include <boost/beast/http.hpp>
 
-#include <array>
 #include <chrono>
 
 namespace vt::server {
@@ -16,27 +16,13 @@ namespace vt::server {
 namespace {
 namespace beast = boost::beast;
 namespace bhttp = beast::http;
-using tcp = boost::asio::ip::tcp;
+using unix_socket = boost::asio::local::stream_protocol;
 
 // What the platform allows a function at most: its wall-clock limit, and a
 // reply size far above any of ours.
 constexpr std::chrono::seconds connectLimit(5);
 constexpr std::chrono::seconds wallClockLimit(150);
 constexpr std::uint64_t replyLimit = 16u * 1024 * 1024;
-
-bool hopByHop(std::string_view name) {
-    // The body has arrived whole already: no interim 100 reply is wanted.
-    constexpr std::array<std::string_view, 12> names = {
-        "connection", "keep-alive",     "proxy-authenticate", "proxy-authorization",
-        "te",         "trailer",        "transfer-encoding",  "upgrade",
-        "host",       "content-length", "x-forwarded-for",    "expect"};
-    for (const auto known : names) {
-        if (http::sameName(name, known)) {
-            return true;
-        }
-    }
-    return http::sameName(name, FunctionRelay::header);
-}
 
 // The target as the worker sees it: /<name>[/rest][?query].
 std::string workerTarget(const std::string& name, const http::Request& request) {
@@ -57,27 +43,27 @@ http::Response failure(int status, const char* code, const char* message) {
 }
 } // namespace
 
-http::Response forwardToFunction(int port, const std::string& name, const http::Request& request,
-                                 const FunctionRelay& relay) {
+http::Response forwardToFunction(const std::string& socketPath, const std::string& name,
+                                 const http::Request& request) {
     bhttp::request<bhttp::string_body> out;
     out.version(11);
     out.method_string(request.method);
     out.target(workerTarget(name, request));
     for (const auto& [field, value] : request.headers) {
-        if (!hopByHop(field)) {
+        if (!function_reply::hopByHop(field)) {
             out.insert(field, value);
         }
     }
-    out.set(bhttp::field::host, "127.0.0.1:" + std::to_string(port));
+    out.set(bhttp::field::host, "localhost");
     out.set(bhttp::field::connection, "close");
     out.set("X-Forwarded-For", request.clientAddress);
-    out.set(FunctionRelay::header, relay.secret());
     out.body() = request.body;
     out.prepare_payload();
 
     boost::asio::io_context io;
-    beast::tcp_stream stream(io);
-    beast::flat_buffer buffer;
+    beast::basic_stream<unix_socket> stream(io);
+    // Bounded itself: Boost 1.74's parser skips its body limit on eager reads.
+    beast::flat_buffer buffer(replyLimit + 64 * 1024);
     bhttp::response_parser<bhttp::string_body> parser;
     parser.body_limit(replyLimit);
     // A reply to HEAD announces a body it does not carry.
@@ -85,25 +71,22 @@ http::Response forwardToFunction(int port, const std::string& name, const http::
     beast::error_code failed;
     bool connected = false;
     stream.expires_after(connectLimit);
-    stream.async_connect(
-        tcp::endpoint(boost::asio::ip::make_address_v4("127.0.0.1"),
-                      static_cast<unsigned short>(port)),
-        [&](beast::error_code error) {
+    stream.async_connect(unix_socket::endpoint(socketPath), [&](beast::error_code error) {
+        if (error) {
+            failed = error;
+            return;
+        }
+        connected = true;
+        stream.expires_after(wallClockLimit);
+        bhttp::async_write(stream, out, [&](beast::error_code error, std::size_t) {
             if (error) {
                 failed = error;
                 return;
             }
-            connected = true;
-            stream.expires_after(wallClockLimit);
-            bhttp::async_write(stream, out, [&](beast::error_code error, std::size_t) {
-                if (error) {
-                    failed = error;
-                    return;
-                }
-                bhttp::async_read(stream, buffer, parser,
-                                  [&](beast::error_code error, std::size_t) { failed = error; });
-            });
+            bhttp::async_read(stream, buffer, parser,
+                              [&](beast::error_code error, std::size_t) { failed = error; });
         });
+    });
     io.run();
 
     if (!connected) {
@@ -115,19 +98,7 @@ http::Response forwardToFunction(int port, const std::string& name, const http::
     if (failed) {
         return failure(502, "function_failed", "The function ended without an answer.");
     }
-    const auto& reply = parser.get();
-    http::Response response;
-    response.status = static_cast<int>(reply.result_int());
-    for (const auto& field : reply) {
-        const auto fieldName = std::string(field.name_string());
-        if (http::sameName(fieldName, "content-type")) {
-            response.contentType = std::string(field.value());
-        } else if (!hopByHop(fieldName) && !http::sameName(fieldName, "date")) {
-            response.setHeader(fieldName, std::string(field.value()));
-        }
-    }
-    response.body = reply.body();
-    return response;
+    return function_reply::relayed(parser.get());
 }
 
 } // namespace vt::server

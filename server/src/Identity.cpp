@@ -11,10 +11,8 @@
 namespace vt::server {
 
 namespace {
-std::string stringClaim(const nlohmann::json& claims, const char* name) {
-    const auto found = claims.find(name);
-    return found != claims.end() && found->is_string() ? found->get<std::string>() : std::string();
-}
+using jwt::stringClaim;
+
 bool startsWith(const std::string& text, const char* prefix) {
     return text.rfind(prefix, 0) == 0;
 }

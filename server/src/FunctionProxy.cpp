@@ -62,7 +62,7 @@ http::Response forwardToFunction(const std::string& socketPath, const std::strin
 
     boost::asio::io_context io;
     beast::basic_stream<unix_socket> stream(io);
-    // Bounded itself: Boost 1.74's parser skips its body limit on eager reads.
+    // Bounded too: Boost 1.74's parser skips its body limit on eager reads.
     beast::flat_buffer buffer(replyLimit + 64 * 1024);
     bhttp::response_parser<bhttp::string_body> parser;
     parser.body_limit(replyLimit);
@@ -83,8 +83,20 @@ http::Response forwardToFunction(const std::string& socketPath, const std::strin
                 failed = error;
                 return;
             }
-            bhttp::async_read(stream, buffer, parser,
-                              [&](beast::error_code error, std::size_t) { failed = error; });
+            // The head first: a body announced over the limit is never read.
+            bhttp::async_read_header(
+                stream, buffer, parser, [&](beast::error_code error, std::size_t) {
+                    if (!error && function_reply::announcesTooMuch(parser, replyLimit)) {
+                        error = bhttp::error::body_limit;
+                    }
+                    if (error) {
+                        failed = error;
+                        return;
+                    }
+                    bhttp::async_read(
+                        stream, buffer, parser,
+                        [&](beast::error_code error, std::size_t) { failed = error; });
+                });
         });
     });
     io.run();

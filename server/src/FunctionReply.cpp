@@ -2,8 +2,6 @@
 
 #include "HttpReplies.h"
 
-#include <boost/beast/http/parser.hpp>
-
 #include <array>
 
 namespace vt::server::function_reply {
@@ -55,24 +53,43 @@ http::Response relayed(const bhttp::response<bhttp::string_body>& reply) {
     return response;
 }
 
+bool announcesTooMuch(const bhttp::response_parser<bhttp::string_body>& parser,
+                      std::uint64_t limitBytes) {
+    const auto length = parser.content_length();
+    return length && *length > limitBytes;
+}
+
 std::optional<http::Response> relayed(std::string_view bytes, std::uint64_t limitBytes) {
     bhttp::response_parser<bhttp::string_body> parser;
     parser.body_limit(limitBytes);
-    parser.eager(true);
     boost::beast::error_code error;
     std::size_t used = 0;
-    while (!error && !parser.is_done() && used < bytes.size()) {
-        used += parser.put(boost::asio::buffer(bytes.data() + used, bytes.size() - used), error);
-        if (error == bhttp::error::need_more) {
+    // The head alone first, then its announced length is checked, then the body.
+    while (!error && !parser.is_header_done() && used < bytes.size()) {
+        const auto step =
+            parser.put(boost::asio::buffer(bytes.data() + used, bytes.size() - used), error);
+        used += step;
+        if (step == 0) {
             break;
         }
     }
-    if (!parser.is_done() && !error) {
+    if (error || !parser.is_header_done() || announcesTooMuch(parser, limitBytes)) {
+        return std::nullopt;
+    }
+    parser.eager(true);
+    while (!error && !parser.is_done() && used < bytes.size()) {
+        const auto step =
+            parser.put(boost::asio::buffer(bytes.data() + used, bytes.size() - used), error);
+        used += step;
+        if (step == 0 || error == bhttp::error::need_more) {
+            break;
+        }
+    }
+    if (!parser.is_done() && (!error || error == bhttp::error::need_more)) {
         // The connection's end closes a reply framed by nothing else.
+        error = {};
         parser.put_eof(error);
     }
-    // Boost 1.74's parser skips its body limit when the whole message is at
-    // hand (eager parsing): the size is checked here as well.
     if (error || !parser.is_done() || parser.get().body().size() > limitBytes) {
         return std::nullopt;
     }

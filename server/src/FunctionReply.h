@@ -3,8 +3,10 @@
 #include "HttpMessage.h"
 
 #include <boost/beast/http/message.hpp>
+#include <boost/beast/http/parser.hpp>
 #include <boost/beast/http/string_body.hpp>
 
+#include <cstdint>
 #include <optional>
 #include <string_view>
 
@@ -20,6 +22,13 @@ namespace vt::server::function_reply {
 // hop-by-hop.
 [[nodiscard]] http::Response
 relayed(const boost::beast::http::response<boost::beast::http::string_body>& reply);
+
+// Whether a reply's head announces more body than limitBytes. Checked before
+// the body is read: the parser reserves the announced length up front, and
+// Boost 1.74's parser skips its own limit when reading eagerly.
+[[nodiscard]] bool
+announcesTooMuch(const boost::beast::http::response_parser<boost::beast::http::string_body>& parser,
+                 std::uint64_t limitBytes);
 
 // The same from the reply's bytes: nothing unless they hold one whole reply
 // within limitBytes of body.

@@ -26,8 +26,8 @@ struct Timed {
 };
 
 // One request on a connection of its own, started now, timed.
-std::future<Timed> later(const BackendEnv& env, QByteArray method, QByteArray path,
-                         QByteArray body, Headers headers) {
+std::future<Timed> later(const BackendEnv& env, QByteArray method, QByteArray path, QByteArray body,
+                         Headers headers) {
     return std::async(std::launch::async, [&env, method, path, body, headers] {
         const ApiClient client(env);
         QElapsedTimer clock;
@@ -90,8 +90,8 @@ private slots:
         QTest::addColumn<QByteArray>("authorization"); // {anon}, {publishable}: the keys
         QTest::addColumn<QByteArray>("apikey");
         QTest::addColumn<bool>("reachesFunction");
-        QTest::newRow("no credentials") << QByteArray("POST") << QByteArray() << QByteArray()
-                                        << false;
+        QTest::newRow("no credentials")
+            << QByteArray("POST") << QByteArray() << QByteArray() << false;
         QTest::newRow("the anon JWT in apikey only")
             << QByteArray("POST") << QByteArray() << QByteArray("{anon}") << false;
         QTest::newRow("the publishable key in apikey only")
@@ -117,8 +117,7 @@ private slots:
         QFETCH(bool, reachesFunction);
         const auto keyed = [this](QByteArray text) {
             return text.replace("{anon}", backend->api.anonKey())
-                .replace("{publishable}",
-                         backend->env.value("SUPABASE_PUBLISHABLE_KEY").toUtf8());
+                .replace("{publishable}", backend->env.value("SUPABASE_PUBLISHABLE_KEY").toUtf8());
         };
         Headers headers{{"Content-Type", "application/json"}};
         if (!authorization.isEmpty()) {
@@ -139,9 +138,8 @@ private slots:
         QCOMPARE(reply.status, 401);
         QVERIFY2(!body.contains("error_code"), reply.body.constData());
         QCOMPARE(body.value("code").toInt(), 401);
-        QCOMPARE(body.value("message").toString(), authorization.isEmpty()
-                                                       ? "Missing authorization header"
-                                                       : "Invalid JWT");
+        QCOMPARE(body.value("message").toString(),
+                 authorization.isEmpty() ? "Missing authorization header" : "Invalid JWT");
     }
 
     // Each Start calls the REST interface back as the same person: those
@@ -189,9 +187,8 @@ private slots:
                 later(backend->env, "POST", "/functions/v1/pin-mailer", "{}", mailerHeaders()));
         }
         QTest::qWait(200);
-        const auto read = later(backend->env, "GET", vault::latestPath(), {},
-                                startHeaders(bystander))
-                              .get();
+        const auto read =
+            later(backend->env, "GET", vault::latestPath(), {}, startHeaders(bystander)).get();
         int startsAnswered = 0;
         for (auto& start : starts) {
             startsAnswered += answered(start.get().reply.status);
@@ -250,7 +247,8 @@ private slots:
         const auto worker =
             WorkerProcess::childOf(WorkerProcess::supervisor(dir, "function-" + function));
         QVERIFY2(worker > 0, "the worker does not run");
-        bool found = readFile(QString("/proc/%1/environ").arg(worker)).contains("VANTORIA_RELAY_SECRET=");
+        bool found =
+            readFile(QString("/proc/%1/environ").arg(worker)).contains("VANTORIA_RELAY_SECRET=");
         for (const auto& argument : WorkerProcess::commandLine(worker)) {
             if (argument.startsWith("--env-file=")) {
                 found = found || readFile(argument.mid(11)).contains("VANTORIA_RELAY_SECRET=");

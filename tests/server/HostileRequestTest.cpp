@@ -656,15 +656,15 @@ private slots:
         QTest::newRow("alg an array") << QByteArray(R"({"alg":["HS256"]})") << anyClaims << false;
         QTest::newRow("alg an object") << QByteArray(R"({"alg":{}})") << anyClaims << false;
         QTest::newRow("alg -0") << QByteArray(R"({"alg":-0})") << anyClaims << false;
-        QTest::newRow("alg repeated") << QByteArray(R"({"alg":"HS256","alg":2})") << anyClaims
-                                      << false;
+        QTest::newRow("alg repeated")
+            << QByteArray(R"({"alg":"HS256","alg":2})") << anyClaims << false;
         QTest::newRow("header an array") << QByteArray(R"(["HS256"])") << anyClaims << false;
         const QByteArray header = R"({"alg":"HS256","typ":"JWT"})";
         QTest::newRow("claims of wrong types")
             << header << QByteArray(R"({"sub":1,"role":["authenticated"],"session_id":{}})")
             << true;
-        QTest::newRow("exp a string") << header << QByteArray(R"({"role":"anon","exp":"soon"})")
-                                       << true;
+        QTest::newRow("exp a string")
+            << header << QByteArray(R"({"role":"anon","exp":"soon"})") << true;
         QTest::newRow("exp huge") << header << QByteArray(R"({"role":"anon","exp":1e400})") << true;
         QTest::newRow("claims an array") << header << QByteArray(R"(["anon"])") << true;
     }
@@ -680,8 +680,8 @@ private slots:
         };
         QByteArray token = part(header) + "." + part(claims);
         if (signedWithSecret) {
-            token += "." + part(QMessageAuthenticationCode::hash(
-                               token, backend->env.jwtSecret(), QCryptographicHash::Sha256));
+            token += "." + part(QMessageAuthenticationCode::hash(token, backend->env.jwtSecret(),
+                                                                 QCryptographicHash::Sha256));
         } else {
             token += ".x";
         }
@@ -717,7 +717,8 @@ private slots:
                          qPrintable(what + ": " + QByteArray::number(reply.status)));
             }
         }
-        const auto after = exchange(getRequest(vault::latestPath(), user.accessToken), beside.port());
+        const auto after =
+            exchange(getRequest(vault::latestPath(), user.accessToken), beside.port());
         QCOMPARE(after.status, 200);
     }
 };

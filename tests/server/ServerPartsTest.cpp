@@ -270,8 +270,9 @@ private slots:
         const QByteArray head = "HTTP/1.1 201 Created\r\nContent-Type: application/json\r\n";
         QTest::newRow("plain") << head + "Content-Length: 2\r\nX-Kept: 1\r\n\r\n{}" << 201;
         QTest::newRow("connection fields dropped")
-            << head + "Connection: keep-alive\r\nX-Vantoria-Relay: s\r\nX-Forwarded-For: "
-                      "1.2.3.4\r\nX-Kept: 1\r\nTransfer-Encoding: chunked\r\n\r\n2\r\n{}\r\n0\r\n\r\n"
+            << head +
+                   "Connection: keep-alive\r\nX-Vantoria-Relay: s\r\nX-Forwarded-For: "
+                   "1.2.3.4\r\nX-Kept: 1\r\nTransfer-Encoding: chunked\r\n\r\n2\r\n{}\r\n0\r\n\r\n"
             << 201;
         QTest::newRow("ended by the connection") << head + "X-Kept: 1\r\n\r\n{}" << 201;
         QTest::newRow("status 000")
@@ -279,8 +280,8 @@ private slots:
         QTest::newRow("status 999")
             << QByteArray("HTTP/1.1 999 Odd\r\nContent-Length: 0\r\n\r\n") << 502;
         QTest::newRow("cut short") << head + "Content-Length: 10\r\n\r\n{}" << 0;
-        QTest::newRow("over the limit") << head + "Content-Length: 65\r\n\r\n" + QByteArray(65, 'x')
-                                        << 0;
+        QTest::newRow("over the limit")
+            << head + "Content-Length: 65\r\n\r\n" + QByteArray(65, 'x') << 0;
         QTest::newRow("no reply") << QByteArray("hello") << 0;
     }
     void workerRepliesAreRelayed() {

@@ -49,12 +49,6 @@ private slots:
         }
     }
 
-    void cleanupTestCase() {
-        if (backend) {
-            backend->accounts.releaseRecoveryAccounts();
-        }
-    }
-
     void killedServerServesAgainOnItsPort() {
         const auto user = backend->accounts.signIn("restart");
         QVERIFY(user.signedIn());
@@ -62,9 +56,8 @@ private slots:
         const auto recorded = WorkerProcess::supervisor(backend->env.backendDir(), "server");
         QVERIFY(recorded > 0);
         // The server itself: the keeper's child, or (without a keeper) the recorded process.
-        const auto server = WorkerProcess::childOf(recorded) > 0
-                                ? WorkerProcess::childOf(recorded)
-                                : recorded;
+        const auto server =
+            WorkerProcess::childOf(recorded) > 0 ? WorkerProcess::childOf(recorded) : recorded;
         QVERIFY(::kill(static_cast<pid_t>(server), SIGKILL) == 0);
         QTRY_VERIFY_WITH_TIMEOUT(::kill(static_cast<pid_t>(server), 0) != 0 ||
                                      !QFile::exists(QString("/proc/%1/cmdline").arg(server)) ||

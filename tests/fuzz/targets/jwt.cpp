@@ -1,21 +1,14 @@
 // JWT verification and the checks built on it: the bearer token and the
 // apikey header of any request, and the functions' verify_jwt.
+#include "Jwt.h"
 #include "Crypto.h"
 #include "FunctionRoutes.h"
 #include "Gateway.h"
 #include "Identity.h"
-#include "Jwt.h"
-#include "Keys.h"
+#include "ProjectKeys.h"
 
 #include <cstdint>
 #include <string>
-
-namespace {
-const vt::server::Keys& keys() {
-    static const auto made = vt::server::Keys::fromSecret(std::string(40, 's'));
-    return made;
-}
-} // namespace
 
 extern "C" int LLVMFuzzerTestOneInput(const std::uint8_t* data, std::size_t size) {
     using namespace vt::server;
@@ -28,20 +21,21 @@ extern "C" int LLVMFuzzerTestOneInput(const std::uint8_t* data, std::size_t size
     const auto claims = nlohmann::json::parse(token, nullptr, false);
     for (const auto& candidate :
          {token, headerOnly + ".x",
-          headerOnly + "." + crypto::base64UrlEncode(crypto::hmacSha256(keys().jwt, headerOnly)),
-          claims.is_discarded() ? token : jwt::sign(claims, keys().jwt)}) {
-        const auto verified = jwt::verify(candidate, keys().jwt, 1'800'000'000);
+          headerOnly + "." +
+              crypto::base64UrlEncode(crypto::hmacSha256(projectKeys().jwt, headerOnly)),
+          claims.is_discarded() ? token : jwt::sign(claims, projectKeys().jwt)}) {
+        const auto verified = jwt::verify(candidate, projectKeys().jwt, 1'800'000'000);
         (void)jwt::stringClaim(verified.claims, "sub");
         http::Request request;
         request.method = "POST";
         request.path = "/rest/v1/vaults";
         request.clientAddress = "127.0.0.1";
         request.headers = {{"apikey", candidate}, {"Authorization", "Bearer " + candidate}};
-        (void)checkApiKey(request, keys(), 1'800'000'000);
-        (void)identify(request, keys(), 1'800'000'000);
-        (void)callerKey(request, keys());
+        (void)checkApiKey(request, projectKeys(), 1'800'000'000);
+        (void)identify(request, projectKeys(), 1'800'000'000);
+        (void)callerKey(request, projectKeys());
         http::Response response;
-        (void)jwtRefused(request, keys(), response);
+        (void)jwtRefused(request, projectKeys(), response);
     }
     return 0;
 }

@@ -4,20 +4,13 @@
 #include "FunctionRoutes.h"
 #include "Gateway.h"
 #include "Identity.h"
-#include "Keys.h"
+#include "ProjectKeys.h"
 #include "RequestHead.h"
 
 #include <boost/beast/http/parser.hpp>
 
 #include <cstdint>
 #include <string>
-
-namespace {
-const vt::server::Keys& keys() {
-    static const auto made = vt::server::Keys::fromSecret(std::string(40, 's'));
-    return made;
-}
-} // namespace
 
 extern "C" int LLVMFuzzerTestOneInput(const std::uint8_t* data, std::size_t size) {
     using namespace vt::server;
@@ -52,10 +45,10 @@ extern "C" int LLVMFuzzerTestOneInput(const std::uint8_t* data, std::size_t size
     const FunctionRelay relay(std::string(40, 'r'));
     relay.admit(*request);
     (void)requestHeadersJson(*request);
-    (void)callerKey(*request, keys());
-    (void)checkApiKey(*request, keys(), 1'800'000'000);
-    (void)identify(*request, keys(), 1'800'000'000);
+    (void)callerKey(*request, projectKeys());
+    (void)checkApiKey(*request, projectKeys(), 1'800'000'000);
+    (void)identify(*request, projectKeys(), 1'800'000'000);
     http::Response response;
-    (void)jwtRefused(*request, keys(), response);
+    (void)jwtRefused(*request, projectKeys(), response);
     return 0;
 }

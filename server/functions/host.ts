@@ -1,59 +1,39 @@
 // Loaded before a function's own index.ts: hosts it the way the platform
-// does, on a private loopback port, and relays the caller's address.
+// does, on a unix socket in a folder only this user may enter (so nothing
+// else can answer in its place), and relays the caller's address.
 //
 // Settings (environment):
-//   VANTORIA_FUNCTION_PORT   the loopback port the function listens on
-//   VANTORIA_RELAY_SECRET    shared with vantoria-server only: a request
-//                            without it is refused, and the function's own
-//                            calls to SUPABASE_URL carry it, so that the
-//                            server takes their X-Forwarded-For as the
-//                            caller's address.
+//   VANTORIA_FUNCTION_SOCKET  the socket the function listens on
+//   VANTORIA_RELAY_SECRET     only for a function that forwards the caller's
+//                             address: its calls to SUPABASE_URL carry it, so
+//                             that the server takes their X-Forwarded-For as
+//                             the caller's address.
 
 const relayHeader = "x-vantoria-relay";
-const port = Number(Deno.env.get("VANTORIA_FUNCTION_PORT"));
+const socketPath = Deno.env.get("VANTORIA_FUNCTION_SOCKET") ?? "";
 const relaySecret = Deno.env.get("VANTORIA_RELAY_SECRET") ?? "";
 const projectUrl = new URL(Deno.env.get("SUPABASE_URL") ?? "http://invalid");
-if (!Number.isInteger(port) || port < 1 || port > 65535 || relaySecret.length < 32) {
-  console.error("function host: VANTORIA_FUNCTION_PORT or VANTORIA_RELAY_SECRET is not set");
+if (!socketPath.startsWith("/") || (relaySecret !== "" && relaySecret.length < 32)) {
+  console.error("function host: VANTORIA_FUNCTION_SOCKET or VANTORIA_RELAY_SECRET is not right");
   Deno.exit(2);
 }
 
-function sameSecret(given: string): boolean {
-  const a = new TextEncoder().encode(given);
-  const b = new TextEncoder().encode(relaySecret);
-  let difference = a.length ^ b.length;
-  for (let i = 0; i < b.length; i++) {
-    difference |= (a[i] ?? 0) ^ b[i];
-  }
-  return difference === 0;
-}
-
-// Calls to the project carry the relay secret; calls elsewhere do not.
-const platformFetch = globalThis.fetch;
-globalThis.fetch = (input: RequestInfo | URL, init?: RequestInit): Promise<Response> => {
-  const request = new Request(input, init);
-  if (new URL(request.url).origin !== projectUrl.origin) {
-    return platformFetch(request);
-  }
-  const headers = new Headers(request.headers);
-  headers.set(relayHeader, relaySecret);
-  return platformFetch(new Request(request, { headers }));
-};
-
-type Handler = (request: Request, info: Deno.ServeHandlerInfo) => Response | Promise<Response>;
-
-function guarded(handler: Handler): Handler {
-  return (request, info) => {
-    if (!sameSecret(request.headers.get(relayHeader) ?? "")) {
-      return Response.json({ code: 403, error_code: "forbidden", msg: "Call the project's address." }, {
-        status: 403,
-      });
+// Calls to the project carry the relay secret, where there is one; calls
+// elsewhere never do.
+if (relaySecret !== "") {
+  const platformFetch = globalThis.fetch;
+  globalThis.fetch = (input: RequestInfo | URL, init?: RequestInit): Promise<Response> => {
+    const request = new Request(input, init);
+    if (new URL(request.url).origin !== projectUrl.origin) {
+      return platformFetch(request);
     }
     const headers = new Headers(request.headers);
-    headers.delete(relayHeader);
-    return handler(new Request(request, { headers }), info);
+    headers.set(relayHeader, relaySecret);
+    return platformFetch(new Request(request, { headers }));
   };
 }
+
+type Handler = (request: Request, info: Deno.ServeHandlerInfo) => Response | Promise<Response>;
 
 // The function's Deno.serve(handler) listens where the server expects it.
 const platformServe = Deno.serve;
@@ -67,9 +47,17 @@ const platformServe = Deno.serve;
   if (serve === undefined) {
     throw new TypeError("Deno.serve needs a handler");
   }
-  return platformServe({
-    hostname: "127.0.0.1",
-    port,
-    onListen: () => console.log(`function host: listening on 127.0.0.1:${port}`),
-  }, guarded(serve));
+  // The socket of an earlier run of this worker.
+  try {
+    Deno.removeSync(socketPath);
+  } catch (error) {
+    if (!(error instanceof Deno.errors.NotFound)) {
+      throw error;
+    }
+  }
+  // deno-lint-ignore no-explicit-any
+  return (platformServe as any)({
+    path: socketPath,
+    onListen: () => console.log(`function host: listening on ${socketPath}`),
+  }, serve);
 };

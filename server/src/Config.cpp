@@ -26,6 +26,19 @@ const std::map<std::string, Setter>& setters() {
         {"--port",
          [](ServerConfig& c, const std::string& v) { c.port = toInt("--port", v, 0, 65535); }},
         {"--port-file", [](ServerConfig& c, const std::string& v) { c.portFile = v; }},
+        {"--listen-fd",
+         [](ServerConfig& c, const std::string& v) {
+             c.listenFd = toInt("--listen-fd", v, 3, 65535);
+         }},
+        {"--function-threads",
+         [](ServerConfig& c, const std::string& v) {
+             c.functionThreads = static_cast<std::size_t>(toInt("--function-threads", v, 1, 1024));
+         }},
+        {"--function-calls-per-caller",
+         [](ServerConfig& c, const std::string& v) {
+             c.functionCallsPerCaller =
+                 static_cast<std::size_t>(toInt("--function-calls-per-caller", v, 1, 1024));
+         }},
         {"--pg-host", [](ServerConfig& c, const std::string& v) { c.pgHost = v; }},
         {"--pg-port", [](ServerConfig& c, const std::string& v) { c.pgPort = v; }},
         {"--pg-database", [](ServerConfig& c, const std::string& v) { c.pgDatabase = v; }},
@@ -131,12 +144,16 @@ const char* usageText() {
            "  --port N              port to try first (54321)\n"
            "  --on-port-taken any|fail  take any free port, or fail, when --port is taken (any)\n"
            "  --port-file FILE      write the bound port here once serving\n"
+           "  --listen-fd N         serve on this listening socket, already bound (no --port)\n"
            "  --pg-port N           database socket port (5432)\n"
            "  --pg-database NAME    database (vantoria)\n"
            "  --auth-port N         the auth service's port on 127.0.0.1, behind /auth/v1\n"
-           "  --functions FILE      hosted functions, a line each: NAME PORT "
+           "  --functions FILE      hosted functions, a line each: NAME SOCKET_PATH "
            "VERIFY_JWT(true|false)\n"
-           "  --relay-secret-file FILE  the function workers' secret (mode 0600)\n"
+           "  --relay-secret-file FILE  the secret of the functions that forward an address "
+           "(0600)\n"
+           "  --function-threads N  threads for function calls (32)\n"
+           "  --function-calls-per-caller N  function calls of one caller run at once (10)\n"
            "  --db-connections N    database connections for API requests (8)\n"
            "  --threads N           request threads of each database pool (its connections and "
            "one)\n"

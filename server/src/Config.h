@@ -21,6 +21,7 @@ struct ServerConfig {
     std::string jwtSecretFile;   // empty: take VANTORIA_JWT_SECRET
     std::string functionsFile;   // the hosted functions: lines of name, port, verify_jwt
     std::string relaySecretFile; // the secret the function workers prove themselves with
+    int listenFd = -1;           // a listening socket handed down by whoever keeps the port
     std::size_t restConnections = 8;
     std::size_t authRequests = 8; // requests passed to the auth service at once
     std::size_t httpThreads = 0; // request handlers; 0: one a database connection, and two
@@ -30,6 +31,10 @@ struct ServerConfig {
     std::size_t maxConnections = 4096;
     std::size_t connectionsPerAddress = 1024;
     std::size_t requestsPerPerson = 4; // running at once; the rest wait their turn
+    // Function calls wait on their workers, for up to 150 s: they have threads
+    // of their own, so that they never hold up the API's requests.
+    std::size_t functionThreads = 32;
+    std::size_t functionCallsPerCaller = 10; // the schedule's calls of one minute, side by side
     std::size_t unsentReplyMegabytes = 64;
 };
 

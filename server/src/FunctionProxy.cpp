@@ -31,12 +31,10 @@ http::Response failure(int status, const char* code, const char* message) {
 }
 } // namespace
 
-http::Response forwardToFunction(int port, const std::string& name, const http::Request& request,
-                                 const FunctionRelay& relay) {
-    auto result = loopback::exchange(
-        port, workerTarget(name, request), request,
-        {{"X-Forwarded-For", request.clientAddress}, {FunctionRelay::header, relay.secret()}},
-        FunctionRelay::header, wallClockLimit);
+http::Response forwardToFunction(const std::string& socketPath, const std::string& name,
+                                 const http::Request& request) {
+    auto result = loopback::exchange(socketPath, workerTarget(name, request), request,
+                                     {{"X-Forwarded-For", request.clientAddress}}, wallClockLimit);
     switch (result.outcome) {
     case loopback::Exchange::Outcome::Answered:
         return std::move(result.response);

@@ -17,7 +17,9 @@ std::vector<HostedFunction> loadHostedFunctions(const std::string& path) {
     if (!file) {
         throw std::runtime_error("cannot read the functions file " + path);
     }
-    static const std::regex line(R"(([a-z0-9][a-z0-9_-]{0,62}) ([0-9]{1,5}) (true|false))");
+    // A unix socket's path holds at most 107 bytes.
+    static const std::regex line(
+        R"(([a-z0-9][a-z0-9_-]{0,62}) (/[A-Za-z0-9._/+-]{1,106}) (true|false))");
     std::vector<HostedFunction> functions;
     std::string text;
     for (int number = 1; std::getline(file, text); ++number) {
@@ -25,12 +27,12 @@ std::vector<HostedFunction> loadHostedFunctions(const std::string& path) {
             continue;
         }
         std::smatch parts;
-        const int port = std::regex_match(text, parts, line) ? std::stoi(parts[2]) : 0;
-        if (port < 1 || port > 65535) {
+        if (!std::regex_match(text, parts, line) ||
+            parts[2].str().find("/../") != std::string::npos) {
             throw std::runtime_error(path + " line " + std::to_string(number) +
-                                     ": expected NAME PORT true|false");
+                                     ": expected NAME SOCKET_PATH true|false");
         }
-        functions.push_back({parts[1], port, parts[3] == "true"});
+        functions.push_back({parts[1], parts[2], parts[3] == "true"});
     }
     return functions;
 }
@@ -38,35 +40,31 @@ std::vector<HostedFunction> loadHostedFunctions(const std::string& path) {
 namespace {
 constexpr const char* methods[] = {"GET", "POST", "PUT", "PATCH", "DELETE", "OPTIONS", "HEAD"};
 
-// The JWT the platform checks: the bearer token, else the apikey header.
-// True when it refused the request.
-bool jwtRefused(const http::Request& request, const Keys& keys, http::Response& response) {
-    std::string token;
-    if (const auto bearer = replies::bearerToken(request)) {
-        token = *bearer;
-    } else if (request.hasHeader("Authorization")) {
-        replies::serviceError(response, 401, "bad_jwt", "Invalid JWT");
-        return true;
-    } else if (request.hasHeader("apikey")) {
-        token = request.header("apikey");
-    } else {
-        replies::serviceError(response, 401, "no_authorization", "Missing authorization header");
-        return true;
-    }
-    // The publishable key stands for the anon role, as at the rest of the gateway.
-    if (token == keys.publishable) {
-        return false;
-    }
-    const auto verified = jwt::verify(token, keys.jwt, std::time(nullptr));
-    if (verified.outcome == jwt::Outcome::Valid) {
-        return false;
-    }
-    replies::serviceError(response, 401, "bad_jwt",
-                          verified.outcome == jwt::Outcome::Expired ? "JWT expired"
-                                                                    : "Invalid JWT");
+// The platform's own refusal, before any function runs.
+bool refuse(http::Response& response, const char* message) {
+    replies::json(response, 401, nlohmann::json{{"code", 401}, {"message", message}}.dump());
     return true;
 }
 } // namespace
+
+bool jwtRefused(const http::Request& request, const Keys& keys, http::Response& response) {
+    if (request.method == "OPTIONS") {
+        return false;
+    }
+    if (!request.hasHeader("Authorization")) {
+        return refuse(response, "Missing authorization header");
+    }
+    // The scheme exactly as the platform spells it; the apikey header, the
+    // publishable key and tokens of other keys are no JWT of this project.
+    const auto header = request.header("Authorization");
+    constexpr std::string_view scheme = "Bearer ";
+    if (!header.starts_with(scheme) ||
+        jwt::verify(std::string_view(header).substr(scheme.size()), keys.jwt, std::time(nullptr))
+                .outcome != jwt::Outcome::Valid) {
+        return refuse(response, "Invalid JWT");
+    }
+    return false;
+}
 
 void FunctionRoutes::install(http::Router& server) {
     for (const auto& function : functions_) {
@@ -90,7 +88,7 @@ void FunctionRoutes::serve(const HostedFunction& function, const http::Request& 
     if (function.verifyJwt && jwtRefused(request, keys_, response)) {
         return;
     }
-    response = forwardToFunction(function.port, function.name, request, relay_);
+    response = forwardToFunction(function.socketPath, function.name, request);
 }
 
 } // namespace vt::server

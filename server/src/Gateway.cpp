@@ -54,11 +54,9 @@ bool refuseBody(const http::Request& request, http::Response& response) {
 std::string callerKey(const http::Request& request, const Keys& keys) {
     if (const auto token = replies::bearerToken(request)) {
         const auto verified = jwt::verify(*token, keys.jwt, std::time(nullptr));
-        const auto subject =
-            verified.claims.is_object() ? verified.claims.find("sub") : verified.claims.end();
-        if (verified.outcome == jwt::Outcome::Valid && subject != verified.claims.end() &&
-            subject->is_string() && !subject->get<std::string>().empty()) {
-            return "person " + subject->get<std::string>();
+        const auto subject = jwt::stringClaim(verified.claims, "sub");
+        if (verified.outcome == jwt::Outcome::Valid && !subject.empty()) {
+            return "person " + subject;
         }
     }
     return "client " + clientKey(request.clientAddress);
@@ -109,6 +107,10 @@ http::Response dispatch(const http::Router& router, http::Request& request, Log&
         response = {};
         log.write("request failed",
                   described(request) + " failed: " + Log::escaped(failure.what()));
+        replyFailure(request, response, 500, "Unexpected failure");
+    } catch (...) {
+        response = {};
+        log.write("request failed", described(request) + " failed");
         replyFailure(request, response, 500, "Unexpected failure");
     }
     return response;

@@ -4,6 +4,8 @@
 
 #include <boost/asio/strand.hpp>
 
+#include <sys/socket.h>
+
 namespace vt::server {
 
 namespace net = boost::asio;
@@ -46,6 +48,22 @@ int HttpServer::bind(const std::string& host, int port, bool anyPortIfTaken) {
         bound = tryPort(0);
     }
     return bound;
+}
+
+int HttpServer::adopt(int listeningFd) {
+    sockaddr_storage address{};
+    socklen_t length = sizeof(address);
+    if (::getsockname(listeningFd, reinterpret_cast<sockaddr*>(&address), &length) != 0 ||
+        (address.ss_family != AF_INET && address.ss_family != AF_INET6)) {
+        return 0;
+    }
+    boost::system::error_code error;
+    acceptor_.assign(address.ss_family == AF_INET ? tcp::v4() : tcp::v6(), listeningFd, error);
+    if (error) {
+        return 0;
+    }
+    const auto endpoint = acceptor_.local_endpoint(error);
+    return error || !endpoint.address().is_loopback() ? 0 : static_cast<int>(endpoint.port());
 }
 
 void HttpServer::start() {

@@ -50,6 +50,9 @@ public:
     // Binds host:port (0: any free port); when that port is taken and
     // anyPortIfTaken holds, any free one. Returns the port, or 0.
     int bind(const std::string& host, int port, bool anyPortIfTaken);
+    // Serves on a listening socket bound by someone else (who keeps the port
+    // while this server restarts). Returns its port, or 0.
+    int adopt(int listeningFd);
     void start();
     // Closes the listening socket; open connections end with the io_context.
     void stop();

@@ -1,6 +1,6 @@
 #include "HttpSession.h"
 
-#include "UrlCodec.h"
+#include "RequestHead.h"
 
 #include <boost/asio/post.hpp>
 #include <boost/beast/core.hpp>
@@ -25,21 +25,6 @@ http::Response plainRefusal(int status, const char* message) {
     response.setContent(std::string(R"({"message":")") + message + "\"}",
                         "application/json; charset=utf-8");
     return response;
-}
-
-std::string trimmedLower(beast::string_view value) {
-    std::string_view text(value.data(), value.size());
-    while (!text.empty() && (text.front() == ' ' || text.front() == '\t')) {
-        text.remove_prefix(1);
-    }
-    while (!text.empty() && (text.back() == ' ' || text.back() == '\t')) {
-        text.remove_suffix(1);
-    }
-    std::string lower(text);
-    for (auto& c : lower) {
-        c = static_cast<char>(std::tolower(static_cast<unsigned char>(c)));
-    }
-    return lower;
 }
 
 // How long a closing connection may still send before it is dropped.
@@ -128,26 +113,11 @@ private:
         }
         shared_->table.setIdle(*id_, false);
         const auto& head = parser_->get();
-        // Only "chunked" alone frames a body here: any other transfer coding
-        // leaves the body's end unknown, and guessing would let the rest of
-        // it pass for a request of its own.
-        for (const auto& field : head) {
-            if (field.name() == bhttp::field::transfer_encoding &&
-                trimmedLower(field.value()) != "chunked") {
-                write(plainRefusal(400, "Unsupported transfer encoding"), false);
-                return;
-            }
-        }
-        // Two framings, or two codings fields: no guessing either.
-        if (head.count(bhttp::field::transfer_encoding) > 1 ||
-            (head.count(bhttp::field::transfer_encoding) == 1 &&
-             head.count(bhttp::field::content_length) > 0)) {
-            write(plainRefusal(400, "Unsupported transfer encoding"), false);
+        if (const auto refusal = request_head::checkFraming(head)) {
+            write(plainRefusal(refusal->status, refusal->message), false);
             return;
         }
-        const auto expect = head.find(bhttp::field::expect);
-        if (expect != head.end() && trimmedLower(expect->value()) == "100-continue" &&
-            !parser_->is_done()) {
+        if (request_head::expectsContinue(head) && !parser_->is_done()) {
             static constexpr std::string_view proceed = "HTTP/1.1 100 Continue\r\n\r\n";
             stream_.expires_after(limits_.writeTimeout);
             net::async_write(stream_, net::buffer(proceed.data(), proceed.size()),
@@ -180,10 +150,13 @@ private:
         auto message = parser_->release();
         const bool keepAlive = message.keep_alive();
         headOnly_ = message.method() == bhttp::verb::head;
-        auto request = std::make_shared<http::Request>();
-        if (!fill(*request, message)) {
+        auto converted = request_head::toRequest(message, clientAddress_, limits_.headerCount);
+        if (const auto* refusal = std::get_if<request_head::Refusal>(&converted)) {
+            write(plainRefusal(refusal->status, refusal->message), false);
             return;
         }
+        auto request =
+            std::make_shared<http::Request>(std::get<http::Request>(std::move(converted)));
         auto run = [self = shared_from_this(), request, keepAlive] {
             http::Response response;
             if (std::chrono::steady_clock::now() - request->received >
@@ -203,7 +176,16 @@ private:
                           self->write(std::move(response), keepAlive);
                       });
         };
-        if (!lane_(*request).submit(callerKey_(*request), std::move(run))) {
+        // This runs on the thread that serves every connection: nothing a
+        // request holds may end it.
+        bool queued = false;
+        try {
+            queued = lane_(*request).submit(callerKey_(*request), std::move(run));
+        } catch (...) {
+            write(plainRefusal(500, "Unexpected failure"), false);
+            return;
+        }
+        if (!queued) {
             write(plainRefusal(503, "Server busy, try again"), false);
         }
     }
@@ -229,35 +211,6 @@ private:
             shared_->unsentReplyBytes.fetch_sub(held_);
             held_ = 0;
         }
-    }
-
-    bool fill(http::Request& request, bhttp::request<bhttp::string_body>& message) {
-        request.received = std::chrono::steady_clock::now();
-        request.clientAddress = clientAddress_;
-        // HEAD is served as GET, and its reply goes out without the body.
-        request.method = headOnly_ ? std::string("GET") : std::string(message.method_string());
-        const std::string_view target(message.target().data(), message.target().size());
-        const auto question = target.find('?');
-        auto path = url::decode(target.substr(0, question), false);
-        auto params = question == std::string_view::npos
-                          ? std::optional<http::Params>(http::Params())
-                          : url::parseQuery(target.substr(question + 1));
-        if (!target.starts_with('/') || !path || !params) {
-            write(plainRefusal(400, "Bad request"), false);
-            return false;
-        }
-        request.path = std::move(*path);
-        request.params = std::move(*params);
-        for (const auto& field : message) {
-            if (request.headers.size() == limits_.headerCount) {
-                write(plainRefusal(431, "Request header fields too large"), false);
-                return false;
-            }
-            request.headers.emplace_back(std::string(field.name_string()),
-                                         std::string(field.value()));
-        }
-        request.body = std::move(message.body());
-        return true;
     }
 
     template <class Body>

@@ -12,10 +12,7 @@
 namespace vt::server {
 
 namespace {
-std::string stringClaim(const nlohmann::json& claims, const char* name) {
-    const auto found = claims.find(name);
-    return found != claims.end() && found->is_string() ? found->get<std::string>() : std::string();
-}
+using jwt::stringClaim;
 
 std::string lowerCase(std::string text) {
     std::transform(text.begin(), text.end(), text.begin(),

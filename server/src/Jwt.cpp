@@ -2,6 +2,8 @@
 
 #include "Crypto.h"
 
+#include <cmath>
+
 namespace vt::server::jwt {
 
 namespace {
@@ -20,6 +22,14 @@ nlohmann::json parseObject(std::string_view encoded) {
 }
 } // namespace
 
+std::string stringClaim(const nlohmann::json& claims, const char* name) {
+    if (!claims.is_object()) {
+        return {};
+    }
+    const auto found = claims.find(name);
+    return found != claims.end() && found->is_string() ? found->get<std::string>() : std::string();
+}
+
 std::string sign(const nlohmann::json& claims, std::string_view key) {
     auto token = encodedHeader() + "." + crypto::base64UrlEncode(claims.dump());
     const auto signature = crypto::hmacSha256(key, token);
@@ -35,7 +45,7 @@ Verified verify(std::string_view token, std::string_view key, std::int64_t nowSe
         return {};
     }
     const auto header = parseObject(token.substr(0, firstDot));
-    if (!header.is_object() || header.value("alg", "") != "HS256") {
+    if (stringClaim(header, "alg") != "HS256") {
         return {};
     }
     std::string signature;
@@ -52,7 +62,7 @@ Verified verify(std::string_view token, std::string_view key, std::int64_t nowSe
     }
     if (claims.contains("exp")) {
         const auto& exp = claims["exp"];
-        if (!exp.is_number()) {
+        if (!exp.is_number() || !std::isfinite(exp.get<double>())) {
             return {};
         }
         if (exp.get<double>() <= static_cast<double>(nowSeconds)) {

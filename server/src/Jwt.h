@@ -18,6 +18,10 @@ struct Verified {
 
 [[nodiscard]] std::string sign(const nlohmann::json& claims, std::string_view key);
 
+// A claim's text, or empty when it is absent or not a string: claims come
+// from outside, and reading one must never throw.
+[[nodiscard]] std::string stringClaim(const nlohmann::json& claims, const char* name);
+
 // Checks the algorithm, the signature and "exp" (seconds since the epoch)
 // against nowSeconds. A token without "exp" does not expire.
 [[nodiscard]] Verified verify(std::string_view token, std::string_view key,

@@ -1,6 +1,8 @@
 #include "Serve.h"
 
 #include "AuthProxy.h"
+#include "ClientAddress.h"
+#include "FunctionRelay.h"
 #include "FunctionRoutes.h"
 #include "Gateway.h"
 #include "HttpServer.h"
@@ -80,8 +82,17 @@ int serve(const ServerConfig& config) {
     boost::asio::io_context io(1);
     WorkQueue authWork(authThreads, config.maxConnections, config.requestsPerPerson);
     WorkQueue restWork(restThreads, config.maxConnections, config.requestsPerPerson);
-    const auto lane = [&authWork, &restWork](const http::Request& request) -> WorkQueue& {
-        return request.path.starts_with("/auth/") ? authWork : restWork;
+    // A function call waits on its worker, whose own calls come back to the
+    // REST lane: in a lane of their own, function calls never hold a thread
+    // or a turn that an API request (their own inner ones included) waits for.
+    WorkQueue functionWork(config.functionThreads, config.maxConnections,
+                           config.functionCallsPerCaller);
+    const auto lane = [&authWork, &restWork,
+                       &functionWork](const http::Request& request) -> WorkQueue& {
+        if (request.path.starts_with("/auth/")) {
+            return authWork;
+        }
+        return request.path.starts_with("/functions/") ? functionWork : restWork;
     };
     http::Router router;
     const auto relay = FunctionRelay::load(config.relaySecretFile);
@@ -91,8 +102,23 @@ int serve(const ServerConfig& config) {
             relay.admit(request);
             return dispatch(router, request, log);
         },
-        [&keys](const http::Request& request) { return callerKey(request, keys); });
-    const int port = server.bind(config.host, config.port, config.anyPortIfTaken);
+        [&keys, &log](const http::Request& request) {
+            try {
+                return callerKey(request, keys);
+            } catch (const std::exception& failure) {
+                log.write("request failed", "taking turns for " + Log::escaped(request.path) +
+                                                " failed: " + Log::escaped(failure.what()));
+                return "client " + clientKey(request.clientAddress);
+            }
+        });
+    const int port = config.listenFd >= 0
+                         ? server.adopt(config.listenFd)
+                         : server.bind(config.host, config.port, config.anyPortIfTaken);
+    if (port <= 0 && config.listenFd >= 0) {
+        std::cerr << "vantoria-server: --listen-fd " << config.listenFd
+                  << " is no listening loopback socket\n";
+        return 3;
+    }
     if (port <= 0) {
         std::cerr << "vantoria-server: cannot listen on " << config.host << " port " << config.port
                   << " (it is taken)\n";
@@ -107,11 +133,9 @@ int serve(const ServerConfig& config) {
     authProxy.install(router);
     RestRoutes restRoutes(restPool, keys);
     restRoutes.install(router);
-    FunctionRoutes functionRoutes(keys,
-                                  config.functionsFile.empty()
-                                      ? std::vector<HostedFunction>{}
-                                      : loadHostedFunctions(config.functionsFile),
-                                  relay);
+    FunctionRoutes functionRoutes(keys, config.functionsFile.empty()
+                                            ? std::vector<HostedFunction>{}
+                                            : loadHostedFunctions(config.functionsFile));
     functionRoutes.install(router);
 
     boost::asio::signal_set signals(io, SIGTERM, SIGINT);
@@ -131,6 +155,7 @@ int serve(const ServerConfig& config) {
     restPool.close();
     authWork.stop();
     restWork.stop();
+    functionWork.stop();
     std::cout << "vantoria-server: stopped" << std::endl;
     return 0;
 }

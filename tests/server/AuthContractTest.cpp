@@ -455,14 +455,15 @@ private slots:
         QVERIFY(!start.object()["recovery"].toObject()["email"].toString().isEmpty());
         QCOMPARE(backend->api.sendRaw("GET", vaultLatest(), {}, signedIn).status, 200);
 
-        // Without a session the key is the anon role: no vaults, no Start.
+        // Without a session there is no Start: the key is no JWT, which the
+        // functions' gateway asks for.
         auto asBearer = keyOnly;
         asBearer.append({"Authorization", "Bearer " + key});
         for (const auto& headers : {keyOnly, asBearer}) {
             const auto anonymous = backend->api.sendRaw(
                 "POST", "/functions/v1/start-fast", R"({"delay_duration_ms": 600000})", headers);
             QCOMPARE(anonymous.status, 401);
-            QCOMPARE(anonymous.object()["error_code"].toString(), "not_signed_in");
+            QCOMPARE(anonymous.object()["code"].toInt(), 401);
         }
         // A key of the same form that is not the project's is refused.
         const auto forged = backend->api.sendRaw(

@@ -103,20 +103,24 @@ private slots:
     void badTokensAreRefused_data() {
         QTest::addColumn<QString>("kind");
         QTest::addColumn<QString>("restCode");
+        // Whether the functions' gateway refuses it (a JWT of another key, or
+        // none) or lets it through to the function, which refuses it itself.
+        QTest::addColumn<bool>("gatewayRefuses");
         QTest::newRow("anon key only") << "anon"
-                                       << "42501";
+                                       << "42501" << false;
         QTest::newRow("forged signature") << "forged"
-                                          << "PGRST301";
+                                          << "PGRST301" << true;
         QTest::newRow("expired") << "expired"
-                                 << "PGRST303";
+                                 << "PGRST303" << true;
         QTest::newRow("unsigned") << "none"
-                                  << "PGRST301";
+                                  << "PGRST301" << true;
         QTest::newRow("service role") << "service"
-                                      << "PGRST301";
+                                      << "PGRST301" << false;
     }
     void badTokensAreRefused() {
         QFETCH(QString, kind);
         QFETCH(QString, restCode);
+        QFETCH(bool, gatewayRefuses);
         const auto secret = backend->env.jwtSecret();
         const auto now = QDateTime::currentSecsSinceEpoch();
         QJsonObject claims{{"sub", alice.userId},
@@ -150,6 +154,10 @@ private slots:
             backend->api.send("POST", "/functions/v1/start-fast",
                               QJsonObject{{"delay_duration_ms", 600000}}, QString::fromUtf8(token));
         QCOMPARE(function.status, 401);
+        if (gatewayRefuses) {
+            QCOMPARE(function.object()["message"].toString(), "Invalid JWT");
+            return;
+        }
         QVERIFY(!function.object()["error_code"].toString().isEmpty());
         QVERIFY(!function.object()["msg"].toString().isEmpty());
     }

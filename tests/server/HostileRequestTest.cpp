@@ -13,6 +13,7 @@
 #include <QFileInfo>
 #include <QHostAddress>
 #include <QJsonDocument>
+#include <QMessageAuthenticationCode>
 #include <QTcpSocket>
 #include <QUrl>
 #include <QtTest>
@@ -566,6 +567,87 @@ private slots:
               qPrintable(state.rows.value(0).value(0)));
         QCOMPARE(reply.status, 503);
         QCOMPARE(state.rows.value(0).value(0), "f");
+    }
+    // Values of the wrong JSON type where a token holds a string or a number:
+    // in the header of an unsigned token, and in the claims of one signed
+    // with the project's secret. Sent as bearer, as apikey and on every kind
+    // of route, each is refused like any bad token, and the server goes on.
+    // (The sign-in routes are the auth service's own.)
+    void tokensOfWrongTypesAreRefused_data() {
+        QTest::addColumn<QByteArray>("header");
+        QTest::addColumn<QByteArray>("claims");
+        QTest::addColumn<bool>("signedWithSecret");
+        const QByteArray anyClaims = "{}";
+        QTest::newRow("alg a number") << QByteArray(R"({"alg":1})") << anyClaims << false;
+        QTest::newRow("alg null") << QByteArray(R"({"alg":null})") << anyClaims << false;
+        QTest::newRow("alg true") << QByteArray(R"({"alg":true})") << anyClaims << false;
+        QTest::newRow("alg an array") << QByteArray(R"({"alg":["HS256"]})") << anyClaims << false;
+        QTest::newRow("alg an object") << QByteArray(R"({"alg":{}})") << anyClaims << false;
+        QTest::newRow("alg -0") << QByteArray(R"({"alg":-0})") << anyClaims << false;
+        QTest::newRow("alg repeated")
+            << QByteArray(R"({"alg":"HS256","alg":2})") << anyClaims << false;
+        QTest::newRow("header an array") << QByteArray(R"(["HS256"])") << anyClaims << false;
+        const QByteArray header = R"({"alg":"HS256","typ":"JWT"})";
+        QTest::newRow("claims of wrong types")
+            << header << QByteArray(R"({"sub":1,"role":["authenticated"],"session_id":{}})")
+            << true;
+        QTest::newRow("exp a string")
+            << header << QByteArray(R"({"role":"anon","exp":"soon"})") << true;
+        QTest::newRow("exp huge") << header << QByteArray(R"({"role":"anon","exp":1e400})") << true;
+        QTest::newRow("claims an array") << header << QByteArray(R"(["anon"])") << true;
+    }
+
+    void tokensOfWrongTypesAreRefused() {
+        QFETCH(QByteArray, header);
+        QFETCH(QByteArray, claims);
+        QFETCH(bool, signedWithSecret);
+        const ServerBeside beside(backend->env, {});
+        QVERIFY2(beside.problem().isEmpty(), qPrintable(beside.problem()));
+        const auto part = [](const QByteArray& json) {
+            return json.toBase64(QByteArray::Base64UrlEncoding | QByteArray::OmitTrailingEquals);
+        };
+        QByteArray token = part(header) + "." + part(claims);
+        if (signedWithSecret) {
+            token += "." + part(QMessageAuthenticationCode::hash(token, backend->env.jwtSecret(),
+                                                                 QCryptographicHash::Sha256));
+        } else {
+            token += ".x";
+        }
+        const QByteArray key = backend->api.anonKey();
+        const struct {
+            QByteArray line;
+            QByteArray apikey;
+            QByteArray bearer;
+        } probes[] = {
+            {"GET " + vault::latestPath(), key, token},
+            {"GET " + vault::latestPath(), token, token},
+            {"GET " + vault::latestPath(), token, {}},
+            {"POST /rest/v1/rpc/create_vault", key, token},
+            {"POST /functions/v1/start-fast", key, token},
+            {"GET /nowhere", key, token},
+            {"OPTIONS /", token, token},
+        };
+        for (const auto& probe : probes) {
+            QByteArray bytes = probe.line + " HTTP/1.1\r\nHost: " + host.toUtf8() +
+                               "\r\napikey: " + probe.apikey + "\r\n";
+            if (!probe.bearer.isEmpty()) {
+                bytes += "Authorization: Bearer " + probe.bearer + "\r\n";
+            }
+            bytes += "Content-Type: application/json\r\nContent-Length: 2\r\n\r\n{}";
+            const auto reply = exchange(bytes, beside.port());
+            const auto what = probe.line + " apikey " + (probe.apikey == key ? "key" : "token") +
+                              (probe.bearer.isEmpty() ? " no bearer" : " bearer token");
+            QVERIFY2(beside.running(), qPrintable("the server ended on " + what));
+            QVERIFY2(reply.status != 0 && reply.status != 500,
+                     qPrintable(what + ": " + QByteArray::number(reply.status) + " " + reply.body));
+            if (!probe.line.startsWith("GET /nowhere") && !probe.line.startsWith("OPTIONS")) {
+                QVERIFY2(reply.status == 401 || reply.status == 403 || reply.status == 404,
+                         qPrintable(what + ": " + QByteArray::number(reply.status)));
+            }
+        }
+        const auto after =
+            exchange(getRequest(vault::latestPath(), user.accessToken), beside.port());
+        QCOMPARE(after.status, 200);
     }
 };
 

@@ -24,6 +24,7 @@ public:
     [[nodiscard]] QString problem() const { return problem_; }
     [[nodiscard]] quint16 port() const { return port_; }
     [[nodiscard]] qint64 pid() const { return process_.processId(); }
+    [[nodiscard]] bool running() const { return process_.state() == QProcess::Running; }
     [[nodiscard]] QString mailbox() const { return mailbox_; }
 
 private:

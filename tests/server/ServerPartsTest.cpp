@@ -6,6 +6,7 @@
 #include "ConnectionTable.h"
 #include "DatabaseErrors.h"
 #include "FunctionRelay.h"
+#include "FunctionReply.h"
 #include "FunctionRoutes.h"
 #include "Identity.h"
 #include "JsonDepth.h"
@@ -226,13 +227,18 @@ private slots:
     void functionsFileIsChecked_data() {
         QTest::addColumn<QByteArray>("text");
         QTest::addColumn<bool>("valid");
-        QTest::newRow("two functions")
-            << QByteArray("start-fast 40001 true\npin-mailer 40002 false\n") << true;
-        QTest::newRow("no port") << QByteArray("start-fast true\n") << false;
-        QTest::newRow("port zero") << QByteArray("start-fast 0 true\n") << false;
-        QTest::newRow("port too high") << QByteArray("start-fast 65536 true\n") << false;
-        QTest::newRow("a path as name") << QByteArray("../x 40001 true\n") << false;
-        QTest::newRow("verify_jwt misspelt") << QByteArray("start-fast 40001 yes\n") << false;
+        QTest::newRow("two functions") << QByteArray("start-fast /run/b/functions/start-fast.sock "
+                                                     "true\npin-mailer /run/b/p.sock false\n")
+                                       << true;
+        QTest::newRow("no socket") << QByteArray("start-fast true\n") << false;
+        QTest::newRow("a port") << QByteArray("start-fast 40001 true\n") << false;
+        QTest::newRow("a relative path") << QByteArray("start-fast run/s.sock true\n") << false;
+        QTest::newRow("a path going up")
+            << QByteArray("start-fast /run/../etc/s.sock true\n") << false;
+        QTest::newRow("a path too long for a socket")
+            << QByteArray("start-fast /" + QByteArray(107, 'a') + " true\n") << false;
+        QTest::newRow("a path as name") << QByteArray("../x /run/s.sock true\n") << false;
+        QTest::newRow("verify_jwt misspelt") << QByteArray("start-fast /run/s.sock yes\n") << false;
     }
     void functionsFileIsChecked() {
         QFETCH(QByteArray, text);
@@ -249,9 +255,49 @@ private slots:
         const auto functions = vt::server::loadHostedFunctions(file.fileName().toStdString());
         QCOMPARE(functions.size(), std::size_t(2));
         QCOMPARE(functions[0].name, std::string("start-fast"));
-        QCOMPARE(functions[0].port, 40001);
+        QCOMPARE(functions[0].socketPath, std::string("/run/b/functions/start-fast.sock"));
         QVERIFY(functions[0].verifyJwt);
         QVERIFY(!functions[1].verifyJwt);
+    }
+
+    // A worker's reply reaches the caller without the fields of its own
+    // connection, and a reply that is none (no valid status, cut short, too
+    // long) is nothing.
+    void workerRepliesAreRelayed_data() {
+        QTest::addColumn<QByteArray>("reply");
+        QTest::addColumn<int>("status"); // 0: not a reply
+        const QByteArray head = "HTTP/1.1 201 Created\r\nContent-Type: application/json\r\n";
+        QTest::newRow("plain") << head + "Content-Length: 2\r\nX-Kept: 1\r\n\r\n{}" << 201;
+        QTest::newRow("connection fields dropped")
+            << head +
+                   "Connection: keep-alive\r\nX-Vantoria-Relay: s\r\nX-Forwarded-For: "
+                   "1.2.3.4\r\nX-Kept: 1\r\nTransfer-Encoding: chunked\r\n\r\n2\r\n{}\r\n0\r\n\r\n"
+            << 201;
+        QTest::newRow("ended by the connection") << head + "X-Kept: 1\r\n\r\n{}" << 201;
+        QTest::newRow("status 000")
+            << QByteArray("HTTP/1.1 000 None\r\nContent-Length: 0\r\n\r\n") << 502;
+        QTest::newRow("status 999")
+            << QByteArray("HTTP/1.1 999 Odd\r\nContent-Length: 0\r\n\r\n") << 502;
+        QTest::newRow("cut short") << head + "Content-Length: 10\r\n\r\n{}" << 0;
+        QTest::newRow("over the limit")
+            << head + "Content-Length: 65\r\n\r\n" + QByteArray(65, 'x') << 0;
+        QTest::newRow("no reply") << QByteArray("hello") << 0;
+    }
+    void workerRepliesAreRelayed() {
+        QFETCH(QByteArray, reply);
+        QFETCH(int, status);
+        const auto relayed = vt::server::function_reply::relayed(reply.toStdString(), 64);
+        QCOMPARE(relayed.has_value(), status != 0);
+        if (!relayed) {
+            return;
+        }
+        QCOMPARE(relayed->status, status);
+        if (status == 201) {
+            QCOMPARE(relayed->contentType, std::string("application/json"));
+            QCOMPARE(relayed->body, std::string("{}"));
+            QCOMPARE(relayed->headers.size(), std::size_t(1));
+            QCOMPARE(relayed->headers[0].first, std::string("X-Kept"));
+        }
     }
 
     void loopbackAddressesAreOneClient_data() {

@@ -348,6 +348,29 @@ private slots:
         QCOMPARE(thirtyOne.message, "too_many_vaults");
     }
 
+    // The schedule's history is kept a week: the daily job removes older runs
+    // and leaves the rest.
+    void cronHistoryIsKeptAWeek() {
+        const auto job = backend->db.exec(
+            "select command from cron.job where jobname = 'cron-history-retention' and active");
+        QVERIFY2(job.ok && job.rows.size() == 1, qPrintable(job.message));
+        const QString insert =
+            "insert into cron.job_run_details (jobid, runid, status, start_time, end_time) "
+            "values (0, $1::bigint, 'succeeded', now() - $2::interval, now() - $2::interval)";
+        const auto oldRun = QString::number(-QDateTime::currentMSecsSinceEpoch());
+        const auto recentRun = QString::number(-QDateTime::currentMSecsSinceEpoch() - 1);
+        QVERIFY(backend->db.exec(insert, {oldRun, "8 days"}).ok);
+        QVERIFY(backend->db.exec(insert, {recentRun, "6 days"}).ok);
+        QVERIFY(backend->db.exec(job.rows[0][0]).ok);
+        const auto left = backend->db.exec(
+            "select runid::text from cron.job_run_details where runid in ($1::bigint, $2::bigint)",
+            {oldRun, recentRun});
+        backend->db.exec("delete from cron.job_run_details where runid = $1::bigint", {recentRun});
+        QVERIFY(left.ok);
+        QCOMPARE(left.rows.size(), 1);
+        QCOMPARE(left.rows[0][0], recentRun);
+    }
+
     // The whole way a passcode travels: the cron job calls the pin-mailer
     // function every minute through the HTTP queue with the vault's secret,
     // and the function mails over SMTP into the mailbox.

@@ -102,12 +102,27 @@ describe("refusals", () => {
   before(async () => {
     person = await newPerson("refusals");
   });
+  // Behind the platform's JWT check only a JWT of the project as bearer
+  // reaches the function; the rest get the platform's own 401.
+  const platformRefusal: Partial<Record<Caller, string>> = {
+    none: "Missing authorization header",
+    forged: "Invalid JWT",
+    expired: "Invalid JWT",
+    basic: "Invalid JWT",
+    garbage: "Invalid JWT",
+  };
   for (const target of ["hosted function", "edge function"]) {
     for (const [name, caller, body, status, [message, code]] of cases) {
       test(`${target}: ${name}`, async () => {
         const base = targets().find((t) => t.name === target)!.url;
         const reply = await startFast(base, caller, person, body);
-        assert.deepEqual(reply, { status, body: { code: status, error_code: code, msg: message } });
+        const refused = target === "hosted function" ? platformRefusal[caller] : undefined;
+        assert.deepEqual(
+          reply,
+          refused === undefined
+            ? { status, body: { code: status, error_code: code, msg: message } }
+            : { status: 401, body: { code: 401, message: refused } },
+        );
       });
     }
   }

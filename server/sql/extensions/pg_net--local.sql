@@ -60,7 +60,7 @@ create function net.http_get(
   url text,
   params jsonb default '{}'::jsonb,
   headers jsonb default '{}'::jsonb,
-  timeout_milliseconds int default 2000
+  timeout_milliseconds int default 5000
 ) returns bigint
   language plpgsql volatile strict parallel safe security definer
   set search_path = pg_catalog
@@ -80,7 +80,7 @@ create function net.http_post(
   body jsonb default '{}'::jsonb,
   params jsonb default '{}'::jsonb,
   headers jsonb default '{"Content-Type": "application/json"}'::jsonb,
-  timeout_milliseconds int default 2000
+  timeout_milliseconds int default 5000
 ) returns bigint
   language plpgsql volatile parallel safe security definer
   set search_path = pg_catalog
@@ -104,7 +104,7 @@ create function net.http_delete(
   url text,
   params jsonb default '{}'::jsonb,
   headers jsonb default '{}'::jsonb,
-  timeout_milliseconds int default 2000
+  timeout_milliseconds int default 5000
 ) returns bigint
   language plpgsql volatile strict parallel safe security definer
   set search_path = pg_catalog

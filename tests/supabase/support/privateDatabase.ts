@@ -1,9 +1,8 @@
 // A database of its own in the backend's cluster, with the same SQL as the
 // local backend (shim, the auth service's own migrations, every migration but
-// the schedule's) but
-// nobody else's mailer: the scheduled pin mailer never sees it. The schedule
-// stays with the backend's own database, the only one the cron extension
-// serves.
+// the schedules', whose names end in _schedule…) but nobody else's mailer: the
+// scheduled pin mailer never sees it. The schedules stay with the backend's own
+// database, the only one the cron extension serves.
 import { readFileSync, readdirSync } from "node:fs";
 import { join } from "node:path";
 import postgres from "postgres";
@@ -22,7 +21,7 @@ function migrationFiles(): string[] {
   const migrations = join(root, "supabase/migrations");
   return [
     ...readdirSync(migrations)
-      .filter((name) => name.endsWith(".sql") && !name.includes("_pin_mailer_schedule"))
+      .filter((name) => name.endsWith(".sql") && !name.includes("_schedule"))
       .sort()
       .map((name) => join(migrations, name)),
   ];

@@ -1,5 +1,6 @@
-// The auth endpoints against the real stack: request and reply shapes, and
-// every refusal the app tells apart.
+// The auth endpoints against the real stack (the platform's auth service
+// behind the gateway): request and reply shapes, and every refusal the app
+// tells apart.
 #include "BackendFixture.h"
 
 #include <QDateTime>
@@ -43,6 +44,14 @@ private slots:
     }
 
     void cleanupTestCase() { backend->accounts.releaseRecoveryAccounts(); }
+
+    // The platform's own auth service answers behind the gateway, with its version.
+    void healthAnswersFromTheAuthService() {
+        const auto reply = backend->api.send("GET", "/auth/v1/health");
+        QCOMPARE(reply.status, 200);
+        QCOMPARE(reply.object()["name"].toString(), "GoTrue");
+        QVERIFY(reply.object()["version"].toString().startsWith("v2."));
+    }
 
     void codeMailHoldsEightDigits() {
         const auto email = TestAccounts::uniqueEmail("mail");

@@ -46,10 +46,9 @@ FastOutcome DirectFast::run(const std::string& email, Latencies& latencies) {
         const auto claims = server::jwt::verify(accessToken, keys_.jwt, std::time(nullptr)).claims;
         // The address the gateway hands SQL for every loopback client, so that
         // start_fast takes its turn per address on both paths.
-        const server::Identity identity{"authenticated", claims.dump(),
-                                        claims.value("sub", std::string()),
-                                        claims.value("session_id", std::string()),
-                                        R"({"x-forwarded-for":"127.0.0.1"})"};
+        const server::Identity identity{
+            "authenticated", claims.dump(), claims.value("sub", std::string()),
+            claims.value("session_id", std::string()), R"({"x-forwarded-for":"127.0.0.1"})"};
         auto db = rest_.acquire();
         return server::runAs(*db, identity, statement);
     };

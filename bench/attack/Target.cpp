@@ -80,7 +80,8 @@ std::string Client::signIn(const std::string& email) {
             std::filesystem::remove(entry.path());
             const auto verified =
                 send("POST", "/auth/v1/verify",
-                     nlohmann::json{{"email", email}, {"token", bench::signInCode(message)}, {"type", "email"}}
+                     nlohmann::json{
+                         {"email", email}, {"token", bench::signInCode(message)}, {"type", "email"}}
                          .dump());
             const auto session = nlohmann::json::parse(verified.body, nullptr, false);
             return session.is_object() ? session.value("access_token", "") : std::string();

@@ -14,7 +14,7 @@ namespace vt::server {
 namespace {
 constexpr const char* prefix = "/auth/v1";
 constexpr std::chrono::seconds wallClockLimit(60);
-constexpr std::array<const char*, 7> methods = {"GET",     "POST",    "PUT", "PATCH",
+constexpr std::array<const char*, 7> methods = {"GET",    "POST",    "PUT", "PATCH",
                                                 "DELETE", "OPTIONS", "HEAD"};
 
 // Where a person's browser lands from a mail or a provider: no key there.
@@ -43,8 +43,9 @@ std::string serviceTarget(const http::Request& request) {
 } // namespace
 
 void AuthProxy::install(http::Router& router) const {
-    const http::Handler handler = [this](const http::Request& request,
-                                         http::Response& response) { serve(request, response); };
+    const http::Handler handler = [this](const http::Request& request, http::Response& response) {
+        serve(request, response);
+    };
     const auto keyed = requireApiKey(keys_, handler);
     for (const char* method : methods) {
         router.add(method, "/auth/v1/*", [handler, keyed](const auto& request, auto& response) {
@@ -76,7 +77,8 @@ void AuthProxy::serve(const http::Request& request, http::Response& response) co
     case loopback::Exchange::Outcome::Failed:
         break;
     }
-    replies::gatewayError(response, 502, "An invalid response was received from the upstream server");
+    replies::gatewayError(response, 502,
+                          "An invalid response was received from the upstream server");
 }
 
 } // namespace vt::server

@@ -119,8 +119,7 @@ ParsedCommand parseCommandLine(const std::vector<std::string>& arguments) {
         }
         setter->second(command.config, arguments[i + 1]);
     }
-    if (command.kind == ParsedCommand::Kind::Serve &&
-        command.config.pgHost.empty()) {
+    if (command.kind == ParsedCommand::Kind::Serve && command.config.pgHost.empty()) {
         throw std::invalid_argument("serve needs --pg-host");
     }
     const auto& host = command.config.host;

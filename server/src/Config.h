@@ -24,10 +24,10 @@ struct ServerConfig {
     int listenFd = -1;           // a listening socket handed down by whoever keeps the port
     std::size_t restConnections = 8;
     std::size_t authRequests = 8; // requests passed to the auth service at once
-    std::size_t httpThreads = 0; // request handlers; 0: one a database connection, and two
-                                 // more for requests that need none
-    bool anyPortIfTaken = true;  // false: fail when --port is taken
-    int dbTimeoutSeconds = 5;    // a request's wait for the database, then 503
+    std::size_t httpThreads = 0;  // request handlers; 0: one a database connection, and two
+                                  // more for requests that need none
+    bool anyPortIfTaken = true;   // false: fail when --port is taken
+    int dbTimeoutSeconds = 5;     // a request's wait for the database, then 503
     std::size_t maxConnections = 4096;
     std::size_t connectionsPerAddress = 1024;
     std::size_t requestsPerPerson = 4; // running at once; the rest wait their turn

@@ -58,7 +58,8 @@ Keys Keys::fromSecret(const std::string& secret) {
     if (secret.size() < minimumSecretLength) {
         throw std::runtime_error("the JWT secret must be at least 32 characters long");
     }
-    return Keys{secret, "sb_publishable_" +
+    return Keys{secret,
+                "sb_publishable_" +
                     crypto::base64UrlEncode(crypto::hmacSha256(secret, "vantoria publishable key"))
                         .substr(0, 32)};
 }

@@ -17,9 +17,9 @@
 #include <boost/asio/signal_set.hpp>
 
 #include <algorithm>
-#include <ctime>
 #include <csignal>
 #include <cstdio>
+#include <ctime>
 #include <fstream>
 #include <iostream>
 

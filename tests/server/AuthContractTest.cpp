@@ -1,5 +1,6 @@
-// The auth endpoints against the real stack: request and reply shapes, and
-// every refusal the app tells apart.
+// The auth endpoints against the real stack (the platform's auth service
+// behind the gateway): request and reply shapes, and every refusal the app
+// tells apart.
 #include "BackendFixture.h"
 
 #include <QDateTime>
@@ -44,6 +45,14 @@ private slots:
 
     void cleanupTestCase() { backend->accounts.releaseRecoveryAccounts(); }
 
+    // The platform's own auth service answers behind the gateway, with its version.
+    void healthAnswersFromTheAuthService() {
+        const auto reply = backend->api.send("GET", "/auth/v1/health");
+        QCOMPARE(reply.status, 200);
+        QCOMPARE(reply.object()["name"].toString(), "GoTrue");
+        QVERIFY(reply.object()["version"].toString().startsWith("v2."));
+    }
+
     void codeMailHoldsEightDigits() {
         const auto email = TestAccounts::uniqueEmail("mail");
         const auto reply = backend->api.send("POST", "/auth/v1/otp",
@@ -87,8 +96,8 @@ private slots:
     // The app trims what the person typed; the service lower-cases it.
     void addressIsLowerCased() {
         const auto email = TestAccounts::uniqueEmail("case");
-        const auto reply = backend->api.send("POST", "/auth/v1/otp",
-                                             QJsonObject{{"email", email.toUpper()}});
+        const auto reply =
+            backend->api.send("POST", "/auth/v1/otp", QJsonObject{{"email", email.toUpper()}});
         QCOMPARE(reply.status, 200);
         const auto code = MailboxReader::signInCode(backend->mailbox.take(email, "sign-in code"));
         const auto session = verify(email.toUpper(), code);
@@ -105,7 +114,8 @@ private slots:
         QTest::newRow("two at signs") << QJsonValue("a@b@example.com") << "validation_failed";
         QTest::newRow("header injection")
             << QJsonValue("a@example.com\r\nBcc: b@example.com") << "validation_failed";
-        QTest::newRow("display name") << QJsonValue("Person <a@example.com>") << "validation_failed";
+        QTest::newRow("display name")
+            << QJsonValue("Person <a@example.com>") << "validation_failed";
         QTest::newRow("padded") << QJsonValue(" a@example.com ") << "validation_failed";
         QTest::newRow("not a string") << QJsonValue(42) << "bad_json";
     }
@@ -154,11 +164,12 @@ private slots:
         const auto email = TestAccounts::uniqueEmail("expired");
         const auto code = backend->accounts.requestCode(email);
         // A code lives an hour from its mail.
-        QVERIFY(backend->db
-                    .exec("update auth.users set recovery_sent_at = now() - interval '3601 seconds' "
-                          "where email = $1",
-                          {email})
-                    .ok);
+        QVERIFY(
+            backend->db
+                .exec("update auth.users set recovery_sent_at = now() - interval '3601 seconds' "
+                      "where email = $1",
+                      {email})
+                .ok);
         expectError(verify(email, code), 403, "otp_expired");
     }
 

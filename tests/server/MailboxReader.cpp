@@ -71,8 +71,8 @@ QString MailboxReader::body(const QString& message) {
         return {};
     }
     const auto text = message.mid(end + 4);
-    if (header(message, "Content-Transfer-Encoding").compare("quoted-printable",
-                                                             Qt::CaseInsensitive) != 0) {
+    if (header(message, "Content-Transfer-Encoding")
+            .compare("quoted-printable", Qt::CaseInsensitive) != 0) {
         return text;
     }
     // Soft line breaks go; =XX is the byte XX.

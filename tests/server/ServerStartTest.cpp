@@ -41,9 +41,17 @@ private:
     }
 
     QStringList serveArguments(int port, const QString& secretFile) const {
-        return {"serve", "--port", QString::number(port), "--port-file", scratch.filePath("port"),
-                "--pg-host", backend->env.value("PGHOST"), "--auth-port", backend->env.authPort(),
-                "--jwt-secret-file", secretFile};
+        return {"serve",
+                "--port",
+                QString::number(port),
+                "--port-file",
+                scratch.filePath("port"),
+                "--pg-host",
+                backend->env.value("PGHOST"),
+                "--auth-port",
+                backend->env.authPort(),
+                "--jwt-secret-file",
+                secretFile};
     }
     static QString serverBinary() { return qEnvironmentVariable("VANTORIA_SERVER"); }
 

@@ -4,13 +4,12 @@ aarch64-macos at the minimum system, against macOS's own libc and libc++ headers
 toolchain), and with Debian's clang against libc++ (which does not pull in the standard
 headers that libstdc++ includes by accident).
 
-    check-cxx-gate.py [--seeded] ZIG SOURCE_DIR QT6_DIR OPENGL_LIBRARY OPENGL_INCLUDE ICU_UC ICU_I18N ICU_INCLUDE
+    check-cxx-gate.py ZIG [--seeded] SOURCE_DIR QT6_DIR OPENGL_LIBRARY OPENGL_INCLUDE ICU_UC ICU_I18N ICU_INCLUDE
 
 The sources and their flags come from the project configured for Darwin (as
 check-darwin-configure.py configures it): every C++ compile of that build whose source is
 in the project. Qt's headers are Debian's (Linux's Qt configuration parsed with Apple's
-target macros). Precompiled headers are left out, so each file must include what it uses.
-Apple's OpenGL headers, which QtGui includes on macOS, are not in Zig's toolchain; the
+target macros). Apple's OpenGL headers, which QtGui includes on macOS, are not in Zig's toolchain; the
 Khronos headers stand in for them. The macOS compile uses each library's precompiled
 header, as the Mac build does (made here with Zig); the libc++ compile uses none, so a
 file must include what it uses. Moc's output, which a test file includes, is stood in
@@ -196,13 +195,13 @@ def make_compilers(zig, work, gl_include, icu_include, build, found):
         return [a if a != "-stdlib=libc++" else "-stdlib=libstdc++"
                 for a in libcxx(path, flags, extra)]
 
-    def prepare(pool):
-        """Makes every precompiled header first; one that fails is reported, and its
-        files include the header itself instead."""
+    def prepare(pool, paths):
+        """Makes the precompiled headers of `paths` first; one that fails is reported,
+        and its files include the header itself instead."""
         # The front end is asked for once, before the threads need it.
         for flags in found.values():
             darwin_base(flags)
-        wanted = sorted({f for f in found.values() if f[4]}, key=repr)
+        wanted = sorted({found[p] for p in paths if found[p][4]}, key=repr)
         jobs = {flags: pool.submit(precompile, flags, n) for n, flags in enumerate(wanted)}
         for flags, job in jobs.items():
             headers[flags] = job.result()
@@ -217,7 +216,7 @@ def first_error(stderr):
     return next((l for l in stderr.splitlines() if "error" in l), stderr.strip()[:300])
 
 
-def run_check(darwin_module, zig, source, args, work):
+def run_check(darwin_module, zig, source, args, work, only=None):
     build = os.path.join(work, "build")
     result = darwin_module.configure(source, build, work, *args)
     if result.returncode != 0:
@@ -229,7 +228,7 @@ def run_check(darwin_module, zig, source, args, work):
     compilers, prepare = make_compilers(zig, work, gl_include, icu_include, build, found)
     began = time.monotonic()
     with concurrent.futures.ThreadPoolExecutor(max_workers=JOBS) as pool:
-        prepare(pool)
+        prepare(pool, [p for p in found if only is None or p in only])
     print(f"ok    the libraries' precompiled headers made for macOS "
           f"({time.monotonic() - began:.0f} s)")
     return found, compilers
@@ -292,9 +291,8 @@ def run_seeded(found, compilers, source, work):
 
 def main(argv):
     sys.stdout.reconfigure(line_buffering=True)
-    seeded = argv[:1] == ["--seeded"]
-    if seeded:
-        argv = argv[1:]
+    seeded = "--seeded" in argv
+    argv = [a for a in argv if a != "--seeded"]
     if len(argv) != 8:
         raise SystemExit(__doc__)
     zig, source, args = argv[0], os.path.realpath(argv[1]), argv[2:]
@@ -306,7 +304,9 @@ def main(argv):
         return 1
     darwin_module = load_darwin_configure(os.path.dirname(os.path.abspath(__file__)))
     with tempfile.TemporaryDirectory() as work:
-        prepared = run_check(darwin_module, os.path.abspath(zig), source, args, work)
+        only = ({os.path.realpath(os.path.join(source, fault[1])) for fault in SEEDED}
+                if seeded else None)
+        prepared = run_check(darwin_module, os.path.abspath(zig), source, args, work, only)
         if prepared is None:
             return 1
         found, compilers = prepared

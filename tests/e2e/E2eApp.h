@@ -49,7 +49,7 @@ struct App {
     SecureStore& keychain;
     FeedUpdateFramework updates{transport, QString(), QStringLiteral("1.0")};
     sim::SimMac mac{clock};
-    AppModel model{{mac, clock, supabase, keychain, updates, true, false}};
+    AppModel model{{mac, clock, supabase, keychain, updates, true, false, true, {}}};
 
     FastFlow& flow() { return *model.flow(); }
 

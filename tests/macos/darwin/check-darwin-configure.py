@@ -13,6 +13,7 @@ With --seeded, each seeded fault is put into a copy of the sources, and the chec
 fail on it, naming it.
 """
 import contextlib
+import glob
 import io
 import json
 import os
@@ -56,6 +57,16 @@ SEEDED = [
          "    COMMAND ${Python3_EXECUTABLE} ${libraries} complete",
          "    COMMAND ${Python3_EXECUTABLE} ${libraries} complete"),
      ], "FAIL  deploying puts the checked Sparkle back after macdeployqt"),
+    ("the launch test's old environment: the driver's folder alone as QT_PLUGIN_PATH", [
+        ("tests/macos/LaunchTest.cpp",
+         '        environment.insert(QStringLiteral("QT_QPA_PLATFORM_PLUGIN_PATH"),\n'
+         '                           qEnvironmentVariable("VANTORIA_QT_PLATFORM_PLUGINS"));\n', ""),
+     ], "FAIL  macos_launch reaches the offscreen platform plug-in"),
+    ("app_launch given no platforms folder", [
+        ("tests/app/CMakeLists.txt",
+         '"QT_QPA_PLATFORM_PLUGIN_PATH=${QT6_INSTALL_PREFIX}/${QT6_INSTALL_PLUGINS}/platforms"',
+         '"VANTORIA_UNUSED=${QT6_INSTALL_PREFIX}/${QT6_INSTALL_PLUGINS}/platforms"'),
+     ], "FAIL  app_launch reaches the offscreen platform plug-in"),
     ("no icon in the bundle", [
         ("cmake/macos/BundleApp.cmake", "  target_sources(${target} PRIVATE ${dir}/Vantoria.icns)\n", ""),
      ], "FAIL  the icon is in the bundle's Resources"),
@@ -175,14 +186,33 @@ def check_build(source, build, check):
         check(f": {name}\n" in tests, f"test {name} is registered")
     for name in ("journey_", "server_", "account_store_secret_service", "macos_objc_gate"):
         check(name not in tests, f"no {name}* test on macOS")
-    environment = subprocess.run(["ctest", "--test-dir", build, "--show-only=json-v1"],
-                                 capture_output=True, text=True).stdout
-    services = next((t for t in json.loads(environment).get("tests", [])
-                     if t.get("name") == "macos_services"), {})
-    env = [p for prop in services.get("properties", []) if prop.get("name") == "ENVIRONMENT"
-           for p in prop.get("value", [])]
-    check("QT_EVENT_DISPATCHER_CORE_FOUNDATION=1" in env,
+    listed = json.loads(subprocess.run(["ctest", "--test-dir", build, "--show-only=json-v1"],
+                                       capture_output=True, text=True).stdout).get("tests", [])
+
+    def environment(name):
+        test = next((t for t in listed if t.get("name") == name), {})
+        return dict(p.split("=", 1) for prop in test.get("properties", [])
+                    if prop.get("name") == "ENVIRONMENT" for p in prop.get("value", []))
+
+    check(environment("macos_services").get("QT_EVENT_DISPATCHER_CORE_FOUNDATION") == "1",
           "the Mac services test turns the main run loop (QT_EVENT_DISPATCHER_CORE_FOUNDATION=1)")
+
+    # The deployed bundle holds only the Cocoa platform plug-in, and its PlugIns and
+    # qt.conf are all Qt searches besides these folders: offscreen must be in one of them.
+    # macos_launch hands its own variables on to the app under Qt's names.
+    launch = open(os.path.join(source, "tests/macos/LaunchTest.cpp"), encoding="utf-8").read()
+    handed = re.findall(r'insert\(QStringLiteral\("(\w+)"\),\s*qEnvironmentVariable\("(\w+)"\)\)',
+                        launch)
+    launch_env = environment("macos_launch")
+    launch_env.update({qt: launch_env.get(ours, "") for qt, ours in handed})
+    for name, env in (("macos_launch", launch_env), ("app_launch", environment("app_launch"))):
+        folders = [f for f in [env.get("QT_QPA_PLATFORM_PLUGIN_PATH")] + [
+            os.path.join(p, "platforms") for p in env.get("QT_PLUGIN_PATH", "").split(":") if p]
+            if f]
+        found = [f for folder in folders
+                 for f in glob.glob(os.path.join(folder, "libqoffscreen.*"))]
+        check(bool(found), f"{name} reaches the offscreen platform plug-in: "
+              f"{found or folders or 'no platforms folder given'}")
 
 
 def run_check(source, args):

@@ -64,8 +64,7 @@ void AuthProxy::serve(const http::Request& request, http::Response& response) co
     if (const auto bearer = replies::bearerToken(request); bearer && *bearer == keys_.publishable) {
         added.emplace_back("Authorization", "Bearer " + anonKey_);
     }
-    auto result =
-        loopback::exchange(port_, serviceTarget(request), request, added, wallClockLimit);
+    auto result = loopback::exchange(port_, serviceTarget(request), request, added, wallClockLimit);
     switch (result.outcome) {
     case loopback::Exchange::Outcome::Answered:
         response = std::move(result.response);

@@ -56,8 +56,9 @@ Exchange exchangeOver(const typename Protocol::endpoint& endpoint,
                         failed = error;
                         return;
                     }
-                    bhttp::async_read(stream, buffer, parser,
-                                      [&](beast::error_code error, std::size_t) { failed = error; });
+                    bhttp::async_read(
+                        stream, buffer, parser,
+                        [&](beast::error_code error, std::size_t) { failed = error; });
                 });
         });
     });

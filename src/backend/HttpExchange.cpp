@@ -104,7 +104,8 @@ HttpExchange::HttpExchange(HttpRequest request, Completer<HttpReply> done, qint6
         connect(socket_, &QSslSocket::connected, this, &HttpExchange::send);
         socket_->connectToHost(host, quint16(url.port(80)));
     } else {
-        QMetaObject::invokeMethod(this, [this] { fail(); }, Qt::QueuedConnection);
+        QMetaObject::invokeMethod(
+            this, [this] { fail(); }, Qt::QueuedConnection);
     }
 }
 

@@ -141,7 +141,8 @@ private slots:
         window.resize(80, 80);
         QSignalSpy frames(&window, &QQuickWindow::frameSwapped);
         int framesBeforeWork = -1;
-        afterFirstFrame(window, [&] { framesBeforeWork = int(frames.count()); }, 60s);
+        afterFirstFrame(
+            window, [&] { framesBeforeWork = int(frames.count()); }, 60s);
         test::settle();
         QCOMPARE(framesBeforeWork, -1);
         window.show();
@@ -152,7 +153,8 @@ private slots:
     void launchWorkRunsForAWindowThatNeverDraws() {
         QQuickWindow window;
         bool ran = false;
-        afterFirstFrame(window, [&] { ran = true; }, 50ms);
+        afterFirstFrame(
+            window, [&] { ran = true; }, 50ms);
         QTRY_VERIFY(ran);
     }
 

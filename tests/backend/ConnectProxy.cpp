@@ -63,7 +63,8 @@ void ConnectProxy::tunnel(QTcpSocket* client, quint16 port, const QByteArray& ea
     });
     connect(upstream, &QTcpSocket::readyRead, client,
             [client, upstream] { client->write(upstream->readAll()); });
-    connect(upstream, &QTcpSocket::disconnected, client, [client] { client->disconnectFromHost(); });
+    connect(upstream, &QTcpSocket::disconnected, client,
+            [client] { client->disconnectFromHost(); });
     connect(client, &QTcpSocket::disconnected, upstream,
             [upstream] { upstream->disconnectFromHost(); });
     upstream->connectToHost(QHostAddress::LocalHost, port);

@@ -6,7 +6,8 @@
 namespace vt::test {
 
 // A certificate authority made fresh for one test run, and a server certificate it
-// signed for 127.0.0.1, localhost and vantoria.test (a name only the tests' proxy knows). Nothing is stored: the keys die with the run.
+// signed for 127.0.0.1, localhost and vantoria.test (a name only the tests' proxy
+// knows). Nothing is stored: the keys die with the run.
 struct TestCa {
     QSslCertificate authority;
     QSslCertificate server;

@@ -18,76 +18,48 @@ int toInt(const std::string& option, const std::string& text, int low, int high)
     return value;
 }
 
-using Setter = std::function<void(ServerConfig&, const std::string&)>;
+// Sets one option's value; `option` names it in an error.
+using Setter = std::function<void(ServerConfig&, const std::string& option, const std::string&)>;
+
+Setter text(std::string ServerConfig::*field) {
+    return [field](ServerConfig& c, const std::string&, const std::string& v) { c.*field = v; };
+}
+
+template <class Number> Setter whole(Number ServerConfig::*field, int low, int high) {
+    return [field, low, high](ServerConfig& c, const std::string& option, const std::string& v) {
+        c.*field = static_cast<Number>(toInt(option, v, low, high));
+    };
+}
 
 const std::map<std::string, Setter>& setters() {
     static const std::map<std::string, Setter> table = {
-        {"--host", [](ServerConfig& c, const std::string& v) { c.host = v; }},
-        {"--port",
-         [](ServerConfig& c, const std::string& v) { c.port = toInt("--port", v, 0, 65535); }},
-        {"--port-file", [](ServerConfig& c, const std::string& v) { c.portFile = v; }},
-        {"--listen-fd",
-         [](ServerConfig& c, const std::string& v) {
-             c.listenFd = toInt("--listen-fd", v, 3, 65535);
-         }},
-        {"--function-threads",
-         [](ServerConfig& c, const std::string& v) {
-             c.functionThreads = static_cast<std::size_t>(toInt("--function-threads", v, 1, 1024));
-         }},
-        {"--function-calls-per-caller",
-         [](ServerConfig& c, const std::string& v) {
-             c.functionCallsPerCaller =
-                 static_cast<std::size_t>(toInt("--function-calls-per-caller", v, 1, 1024));
-         }},
-        {"--pg-host", [](ServerConfig& c, const std::string& v) { c.pgHost = v; }},
-        {"--pg-port", [](ServerConfig& c, const std::string& v) { c.pgPort = v; }},
-        {"--pg-database", [](ServerConfig& c, const std::string& v) { c.pgDatabase = v; }},
-        {"--auth-port",
-         [](ServerConfig& c, const std::string& v) {
-             c.authPort = toInt("--auth-port", v, 1, 65535);
-         }},
-        {"--jwt-secret-file", [](ServerConfig& c, const std::string& v) { c.jwtSecretFile = v; }},
-        {"--functions", [](ServerConfig& c, const std::string& v) { c.functionsFile = v; }},
-        {"--relay-secret-file",
-         [](ServerConfig& c, const std::string& v) { c.relaySecretFile = v; }},
-        {"--db-connections",
-         [](ServerConfig& c, const std::string& v) {
-             c.restConnections = static_cast<std::size_t>(toInt("--db-connections", v, 1, 64));
-         }},
-        {"--threads",
-         [](ServerConfig& c, const std::string& v) {
-             c.httpThreads = static_cast<std::size_t>(toInt("--threads", v, 8, 1024));
-         }},
+        {"--host", text(&ServerConfig::host)},
+        {"--port", whole(&ServerConfig::port, 0, 65535)},
+        {"--port-file", text(&ServerConfig::portFile)},
+        {"--listen-fd", whole(&ServerConfig::listenFd, 3, 65535)},
+        {"--function-threads", whole(&ServerConfig::functionThreads, 1, 1024)},
+        {"--function-calls-per-caller", whole(&ServerConfig::functionCallsPerCaller, 1, 1024)},
+        {"--pg-host", text(&ServerConfig::pgHost)},
+        {"--pg-port", text(&ServerConfig::pgPort)},
+        {"--pg-database", text(&ServerConfig::pgDatabase)},
+        {"--auth-port", whole(&ServerConfig::authPort, 1, 65535)},
+        {"--jwt-secret-file", text(&ServerConfig::jwtSecretFile)},
+        {"--functions", text(&ServerConfig::functionsFile)},
+        {"--relay-secret-file", text(&ServerConfig::relaySecretFile)},
+        {"--db-connections", whole(&ServerConfig::restConnections, 1, 64)},
+        {"--threads", whole(&ServerConfig::httpThreads, 8, 1024)},
         {"--on-port-taken",
-         [](ServerConfig& c, const std::string& v) {
+         [](ServerConfig& c, const std::string&, const std::string& v) {
              if (v != "fail" && v != "any") {
                  throw std::invalid_argument("--on-port-taken takes fail or any");
              }
              c.anyPortIfTaken = v == "any";
          }},
-        {"--db-timeout",
-         [](ServerConfig& c, const std::string& v) {
-             c.dbTimeoutSeconds = toInt("--db-timeout", v, 1, 60);
-         }},
-        {"--max-connections",
-         [](ServerConfig& c, const std::string& v) {
-             c.maxConnections = static_cast<std::size_t>(toInt("--max-connections", v, 16, 60000));
-         }},
-        {"--connections-per-address",
-         [](ServerConfig& c, const std::string& v) {
-             c.connectionsPerAddress =
-                 static_cast<std::size_t>(toInt("--connections-per-address", v, 4, 60000));
-         }},
-        {"--requests-per-person",
-         [](ServerConfig& c, const std::string& v) {
-             c.requestsPerPerson =
-                 static_cast<std::size_t>(toInt("--requests-per-person", v, 1, 64));
-         }},
-        {"--unsent-reply-mb",
-         [](ServerConfig& c, const std::string& v) {
-             c.unsentReplyMegabytes =
-                 static_cast<std::size_t>(toInt("--unsent-reply-mb", v, 1, 4096));
-         }},
+        {"--db-timeout", whole(&ServerConfig::dbTimeoutSeconds, 1, 60)},
+        {"--max-connections", whole(&ServerConfig::maxConnections, 16, 60000)},
+        {"--connections-per-address", whole(&ServerConfig::connectionsPerAddress, 4, 60000)},
+        {"--requests-per-person", whole(&ServerConfig::requestsPerPerson, 1, 64)},
+        {"--unsent-reply-mb", whole(&ServerConfig::unsentReplyMegabytes, 1, 4096)},
     };
     return table;
 }
@@ -117,7 +89,7 @@ ParsedCommand parseCommandLine(const std::vector<std::string>& arguments) {
         if (i + 1 >= arguments.size()) {
             throw std::invalid_argument(arguments[i] + " needs a value");
         }
-        setter->second(command.config, arguments[i + 1]);
+        setter->second(command.config, arguments[i], arguments[i + 1]);
     }
     if (command.kind == ParsedCommand::Kind::Serve && command.config.pgHost.empty()) {
         throw std::invalid_argument("serve needs --pg-host");

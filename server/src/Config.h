@@ -19,8 +19,8 @@ struct ServerConfig {
     std::string restUser = "authenticator";
     int authPort = 0;            // the auth service on 127.0.0.1; 0: none (503)
     std::string jwtSecretFile;   // empty: take VANTORIA_JWT_SECRET
-    std::string functionsFile;   // the hosted functions: lines of name, port, verify_jwt
-    std::string relaySecretFile; // the secret the function workers prove themselves with
+    std::string functionsFile;   // the hosted functions: lines of name, socket path, verify_jwt
+    std::string relaySecretFile; // the secret of the functions that forward an address
     int listenFd = -1;           // a listening socket handed down by whoever keeps the port
     std::size_t restConnections = 8;
     std::size_t authRequests = 8; // requests passed to the auth service at once
